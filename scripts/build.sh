@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds into the folder named by $1 (default build); extra arguments go to CMake.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build}
+shift || true
+cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+cmake --build "$dir" --parallel "$(nproc)"
