@@ -2,8 +2,10 @@
 // The connection report "<layout>.log": a plain text file, gathered in memory while the connections are
 // traced and listed and written in one go on close, shown to the user when it holds something that
 // needs attention.
-#include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "platform/byte_io.h"
 
 class ConnectionReport {
 public:
@@ -12,11 +14,16 @@ public:
     ConnectionReport& operator=(const ConnectionReport&) = delete;
     ~ConnectionReport() { close(); }
 
-    // Opens (truncates) the file; false when it cannot be written. The text goes to it on close.
+    // Opens the file; false when it cannot be written. On close the text replaces what it held.
     bool open(const std::string& path);
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return file_.isOpen(); }
     // printf-style line(s); nothing happens while the file is not open.
     void write(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Text as it stands, and a number in decimal (as "%d" writes it): for the long listings.
+    void append(std::string_view text) {
+        if (file_.isOpen()) text_.append(text);
+    }
+    void appendNumber(int value);
     void close();
 
     // Something in the report needs the user's attention: the file is opened for them when done.
@@ -24,7 +31,7 @@ public:
     bool needsAttention() const { return attention_; }
 
 private:
-    std::FILE* file_ = nullptr;
+    vestrel::RewrittenFile file_;
     std::string text_;
     bool attention_ = false;
 };
