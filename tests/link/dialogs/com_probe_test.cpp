@@ -1,8 +1,10 @@
 // "Vrije COM-poorten": the ports that open now, not the one the link holds, not missing devices.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
 #include "link/dialogs/untComVrij.h"
 #include "link/link_test_support.h"
@@ -31,4 +33,16 @@ TEST(ComProbe, ListsTheFreePortsOnly) {
     EXPECT_EQ(probe.lblComVrij->text(), "COM1\nCOM3\n");
     probe.btnOKClick();
     EXPECT_FALSE(probe.isVisible());
+}
+
+// The window is wide enough for its caption beside the title bar's icon and buttons, however short
+// the list.
+TEST(ComProbe, TheCaptionShowsWhole) {
+    testsupport::ScratchDir dir;
+    TfrmComVrij probe;
+    probe.FormShow();
+    QFont bold = probe.font();
+    bold.setBold(true);
+    const int titleBar = probe.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &probe);
+    EXPECT_GE(probe.width(), QFontMetrics(bold).horizontalAdvance("Vrije COM-poorten") + 4 * titleBar);
 }
