@@ -4,8 +4,12 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "shell/diagram_window.h"
+#include "shell/drawing_window.h"
+#include "layout/dialogs/untSektie.h"
+#include "shell/dialogs/untBestandNieuw.h"
 #include "layout/draw/diagram_canvas.h"
 #include "layout/draw/element_colours.h"
 #include "layout/model/layout_model.h"
@@ -20,6 +24,7 @@
 #include "layout/editor/editor_state.h"
 #include "layout/editor/point_entry.h"
 #include "steps/model/step_program.h"
+#include <functional>
 
 namespace {
 
@@ -300,6 +305,103 @@ TEST_F(HoverHighlight, TheBlockInItsDialogAndAFreshLayoutAreLeftAlone) {
     EXPECT_EQ(gHoverReset, 0);
     EXPECT_EQ(gHoverTrack, nullptr);
     EXPECT_EQ(pixel(70, 60), kMaroonColour);
+}
+
+// The user rests the pointer on an element until its information shows, then deletes it with F7 and a
+// click, undoes and redoes that: every tick after each step describes what is under the pointer then.
+class HoverWhileEditing : public DrawingWindow {
+protected:
+    void SetUp() override {
+        DrawingWindow::SetUp();
+        buildEveryKind();
+        gHoverReset = 0;  // left by the start-up load; the timer would have run it down
+        redrawSchema(1);
+    }
+    // The click lands where it is made: no grid (describing a turnout sets one).
+    static void clickOn(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+        gGridStep = 0;
+        clickAt(p, button);
+    }
+    static void tick() { frmSchema->Timer1Timer(); }
+    // Rests the pointer on p: the next tick shows what lies there.
+    static void restOn(QPoint p) {
+        moveTo(p);
+        tick();
+    }
+    static std::string shown() { return frmSchema->lblInfo->isVisible() ? frmSchema->lblInfo->text().toStdString() : ""; }
+};
+
+QPoint between(DiagramPoint a, DiagramPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+TEST_F(HoverWhileEditing, TheElementUnderThePointerIsDeletedUndoneAndRedone) {
+    struct Case {
+        const char* shows;  // the start of its hover information
+        QPoint at;
+        std::function<int()> count;
+    };
+    const Case cases[] = {
+        {"verbindingsspoor\nlijnlengte", {70, 60}, [] { return gTracks.count(); }},
+        {"blok 8  sectie 1", {330, 300}, [] { return gBlocks.count(); }},
+        {"wissel 11", between(gTurnouts[0]->legs[0], gTurnouts[0]->legs[1]), [] { return gTurnouts.count(); }},
+        {"kruising", between(gTurnouts[3]->legs[0], gTurnouts[3]->legs[1]), [] { return gTurnouts.count(); }},
+        {"sein 21", between(gSignals[0]->outline[0], gSignals[0]->outline[1]), [] { return gSignals.count(); }},
+        {"uitgang 31", between(gOutputs[0]->outline[0], gOutputs[0]->outline[1]), [] { return gOutputs.count(); }},
+        {"ingang 41", between(gInputs[0]->anchor, gInputs[0]->secondPoint), [] { return gInputs.count(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        const int n = c.count();
+        restOn(c.at);
+        ASSERT_EQ(shown().rfind(c.shows, 0), 0u) << shown();
+        key(Qt::Key_F7);
+        clickOn(c.at);
+        ASSERT_EQ(c.count(), n - 1);
+        restOn(c.at);
+        EXPECT_EQ(shown(), "");
+        key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(c.count(), n);
+        restOn(c.at);
+        EXPECT_EQ(shown().rfind(c.shows, 0), 0u) << shown();
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(c.count(), n - 1);
+        restOn(c.at);
+        EXPECT_EQ(shown(), "");
+        key(Qt::Key_Z, Qt::ControlModifier);  // back for the next case
+        ASSERT_EQ(c.count(), n);
+    }
+    // A turntable goes with its bridge track and is not journalled.
+    const QPoint centre{490, 380};
+    restOn(centre);
+    ASSERT_EQ(shown().rfind("draaischijf 1", 0), 0u) << shown();
+    const int tracks = gTracks.count();
+    key(Qt::Key_F7);
+    clickOn(centre);
+    ASSERT_EQ(gTurntables.count(), 0);
+    EXPECT_EQ(gTracks.count(), tracks - 1);
+    tick();
+    EXPECT_EQ(shown(), "");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    restOn(centre);
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(HoverWhileEditing, ANewLayoutLeavesNoElementRemembered) {
+    const QPoint onBlock{330, 300};
+    restOn(onBlock);
+    ASSERT_EQ(gHoverBlock, gBlocks[1]);
+    clickOn(onBlock, Qt::RightButton);
+    ASSERT_TRUE(frmSektie->isVisible());
+    ASSERT_EQ(gSelectedBlock, gBlocks[1]);
+    frmSchema->mnuNieuw->trigger();
+    ASSERT_TRUE(frmBestandNieuw->isVisible());
+    QTest::keyClicks(frmBestandNieuw->edtNaam, "leeg");
+    QTest::keyClick(frmBestandNieuw->edtNaam, Qt::Key_Return);
+    ASSERT_EQ(gBlocks.count(), 0);
+    EXPECT_FALSE(frmSektie->isVisible());
+    EXPECT_EQ(gSelectedBlock, nullptr);
+    restOn(onBlock);
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(gHoverBlock, nullptr);
 }
 
 }  // namespace
