@@ -23,6 +23,7 @@
 #include "shell/model/input_state.h"
 #include "layout/editor/editor_state.h"
 #include "layout/editor/point_entry.h"
+#include "layout/editor/track_entry.h"
 #include "steps/model/step_program.h"
 #include <functional>
 
@@ -402,6 +403,20 @@ TEST_F(HoverWhileEditing, ANewLayoutLeavesNoElementRemembered) {
     restOn(onBlock);
     EXPECT_EQ(shown(), "");
     EXPECT_EQ(gHoverBlock, nullptr);
+}
+
+// A move takes its track out of the table while it runs; the track is still there to be drawn plainly.
+TEST_F(HoverWhileEditing, ATrackBeingMovedLosesItsMarkWhenThePointerLeavesIt) {
+    restOn({70, 60});
+    TrackRec* track = gTracks[0];
+    ASSERT_EQ(gHoverTrack, track);
+    ASSERT_TRUE(track->vehicleFlags & 0x80);
+    clickOn({70, 60});  // a click without a pending mode moves the element
+    ASSERT_TRUE(gMovingTrack);
+    ASSERT_LT(gTracks.indexOf(track), 0);
+    restOn({500, 100});
+    EXPECT_EQ(gHoverTrack, nullptr);
+    EXPECT_FALSE(track->vehicleFlags & 0x80);
 }
 
 }  // namespace
