@@ -8,7 +8,9 @@
 
 #include "shell/diagram_window.h"
 #include "shell/drawing_window.h"
+#include "layout/dialogs/untSein.h"
 #include "layout/dialogs/untSektie.h"
+#include "layout/editor/edit_journal.h"
 #include "shell/dialogs/untBestandNieuw.h"
 #include "layout/draw/diagram_canvas.h"
 #include "layout/draw/element_colours.h"
@@ -417,6 +419,29 @@ TEST_F(HoverWhileEditing, ATrackBeingMovedLosesItsMarkWhenThePointerLeavesIt) {
     restOn({500, 100});
     EXPECT_EQ(gHoverTrack, nullptr);
     EXPECT_FALSE(track->vehicleFlags & 0x80);
+}
+
+// The signal dialog is open on a signal of block 8 when an undo takes the block away (the editor had
+// journalled its insertion): the signal keeps no link to it, neither now nor through the dialog's OK.
+TEST_F(HoverWhileEditing, ASignalDialogDoesNotLinkItsSignalToAnUndoneBlock) {
+    BlockRec* block = gBlocks[1];
+    SignalRec* signal = gSignals[0];
+    signal->block = block;
+    ASSERT_EQ(journalRecordEdit('t', 'b', block, nullptr, 1, 0), 1);
+    const QPoint onSignal = between(signal->outline[0], signal->outline[1]);
+    clickOn(onSignal, Qt::RightButton);
+    ASSERT_TRUE(frmSein->isVisible());
+    ASSERT_EQ(gSelectedSignal, signal);
+    QApplication::setActiveWindow(frmSchema);
+    ASSERT_TRUE(processUntil([] { return QApplication::activeWindow() == frmSchema; }));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(gBlocks.count(), 1);
+    EXPECT_EQ(signal->block, nullptr);
+    ASSERT_TRUE(frmSein->isVisible());
+    frmSein->btnOK->click();
+    EXPECT_EQ(signal->block, nullptr);
+    restOn(onSignal);
+    EXPECT_EQ(shown(), "sein 21  hoek 0\n blok 0  rich H");
 }
 
 }  // namespace
