@@ -1,10 +1,12 @@
 // The editor's hover information: its texts, where the label stands, the tick that answers a hover
-// request on the main window, and the highlighted track or block sections.
+// request on the main window, and the highlighted track or block sections, also while the elements
+// under the pointer are deleted, undone, redone or cleared away.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <functional>
 
 #include "shell/diagram_window.h"
 #include "shell/drawing_window.h"
@@ -27,7 +29,6 @@
 #include "layout/editor/point_entry.h"
 #include "layout/editor/track_entry.h"
 #include "steps/model/step_program.h"
-#include <functional>
 
 namespace {
 
