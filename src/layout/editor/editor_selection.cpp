@@ -2,6 +2,7 @@
 
 #include "layout/editor/editor_forms.h"
 #include "layout/editor/editor_state.h"
+#include "layout/editor/entry_state.h"
 #include "shell/model/app_state.h"
 
 namespace {
@@ -42,4 +43,7 @@ void dropStaleSelections() {
     releaseIfGone(gSelectedOutput, gOutputs, 405);
     releaseIfGone(gSelectedInput, gInputs, 406);
     releaseIfGone(gSelectedTurntable, gTurntables, 407);
+    // The block the signal dialog would link its signal to: gone, the dialog has no block until one is
+    // typed, and its OK waits for that.
+    if (gSignalBlock && gBlocks.indexOf(gSignalBlock) < 0) gSignalBlock = nullptr;
 }

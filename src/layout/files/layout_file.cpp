@@ -10,6 +10,7 @@
 
 #include "layout/model/double_turnouts.h"
 #include "layout/editor/edit_journal.h"
+#include "layout/editor/editor_selection.h"
 #include "layout/model/layout_file_format.h"
 #include "layout/frame/render.h"
 #include "layout/model/scale.h"
@@ -224,6 +225,8 @@ void clearLayout() {
     clearElementTables();
     clearStepPrograms();
     emptyEditJournal();
+    // An element dialog open on the old layout ("Nieuw", a load, a client's full copy) closes.
+    dropStaleSelections();
 }
 
 BlockRec* updateBlockIncompleteFlag(BlockRec* block) {

@@ -1,6 +1,7 @@
 // The track or block sections that the hover information highlights on the diagram.
 #include "layout/model/display_settings.h"
 #include "layout/editor/editor_state.h"
+#include "layout/editor/track_entry.h"
 #include "layout/draw/element_draw.h"
 #include "layout/model/element_lengths.h"
 #include "shell/model/app_state.h"
@@ -39,6 +40,17 @@ void unhighlightTrack(TrackRec& t) {
     drawTrack(t, 0, 0);
 }
 
+// The remembered elements are only pointers: since the last tick they may have left their tables
+// (deleted, undone or redone, the layout cleared, replaced or loaded). They are compared with what the
+// tables hold, never read, and let go when they are no longer there. A track or block that a running
+// move took out of its table is still alive: the move holds it as the selected element.
+void forgetGoneElements() {
+    if (gHoverBlock && gBlocks.indexOf(gHoverBlock) < 0 && !(gMovingBlock && gHoverBlock == gSelectedBlock))
+        gHoverBlock = nullptr;
+    if (gHoverTrack && gTracks.indexOf(gHoverTrack) < 0 && !(gMovingTrack && gHoverTrack == gSelectedTrack))
+        gHoverTrack = nullptr;
+}
+
 }  // namespace
 
 void highlightHoverElement(const HoverHit& hit) {
@@ -60,6 +72,7 @@ void updateHoverHighlight(const HoverHit& hit) {
         gHoverBlock = nullptr;
         gHoverTrack = nullptr;
     }
+    forgetGoneElements();
     if (gHoverBlock && gHoverBlock != block) unhighlightBlock(*gHoverBlock);
     if (gHoverTrack && gHoverTrack != track) unhighlightTrack(*gHoverTrack);
     if (block) block->occupiedSections = 0;

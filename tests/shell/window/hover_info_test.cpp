@@ -1,11 +1,19 @@
 // The editor's hover information: its texts, where the label stands, the tick that answers a hover
-// request on the main window, and the highlighted track or block sections.
+// request on the main window, and the highlighted track or block sections, also while the elements
+// under the pointer are deleted, undone, redone or cleared away.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <functional>
 
 #include "shell/diagram_window.h"
+#include "shell/drawing_window.h"
+#include "layout/dialogs/untSein.h"
+#include "layout/dialogs/untSektie.h"
+#include "layout/editor/edit_journal.h"
+#include "shell/dialogs/untBestandNieuw.h"
 #include "layout/draw/diagram_canvas.h"
 #include "layout/draw/element_colours.h"
 #include "layout/model/layout_model.h"
@@ -19,6 +27,7 @@
 #include "shell/model/input_state.h"
 #include "layout/editor/editor_state.h"
 #include "layout/editor/point_entry.h"
+#include "layout/editor/track_entry.h"
 #include "steps/model/step_program.h"
 
 namespace {
@@ -300,6 +309,140 @@ TEST_F(HoverHighlight, TheBlockInItsDialogAndAFreshLayoutAreLeftAlone) {
     EXPECT_EQ(gHoverReset, 0);
     EXPECT_EQ(gHoverTrack, nullptr);
     EXPECT_EQ(pixel(70, 60), kMaroonColour);
+}
+
+// The user rests the pointer on an element until its information shows, then deletes it with F7 and a
+// click, undoes and redoes that: every tick after each step describes what is under the pointer then.
+class HoverWhileEditing : public DrawingWindow {
+protected:
+    void SetUp() override {
+        DrawingWindow::SetUp();
+        buildEveryKind();
+        gHoverReset = 0;  // left by the start-up load; the timer would have run it down
+        redrawSchema(1);
+    }
+    // The click lands where it is made: no grid (describing a turnout sets one).
+    static void clickOn(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+        gGridStep = 0;
+        clickAt(p, button);
+    }
+    static void tick() { frmSchema->Timer1Timer(); }
+    // Rests the pointer on p: the next tick shows what lies there.
+    static void restOn(QPoint p) {
+        moveTo(p);
+        tick();
+    }
+    static std::string shown() { return frmSchema->lblInfo->isVisible() ? frmSchema->lblInfo->text().toStdString() : ""; }
+};
+
+QPoint between(DiagramPoint a, DiagramPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+TEST_F(HoverWhileEditing, TheElementUnderThePointerIsDeletedUndoneAndRedone) {
+    struct Case {
+        const char* shows;  // the start of its hover information
+        QPoint at;
+        std::function<int()> count;
+    };
+    const Case cases[] = {
+        {"verbindingsspoor\nlijnlengte", {70, 60}, [] { return gTracks.count(); }},
+        {"blok 8  sectie 1", {330, 300}, [] { return gBlocks.count(); }},
+        {"wissel 11", between(gTurnouts[0]->legs[0], gTurnouts[0]->legs[1]), [] { return gTurnouts.count(); }},
+        {"kruising", between(gTurnouts[3]->legs[0], gTurnouts[3]->legs[1]), [] { return gTurnouts.count(); }},
+        {"sein 21", between(gSignals[0]->outline[0], gSignals[0]->outline[1]), [] { return gSignals.count(); }},
+        {"uitgang 31", between(gOutputs[0]->outline[0], gOutputs[0]->outline[1]), [] { return gOutputs.count(); }},
+        {"ingang 41", between(gInputs[0]->anchor, gInputs[0]->secondPoint), [] { return gInputs.count(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        const int n = c.count();
+        restOn(c.at);
+        ASSERT_EQ(shown().rfind(c.shows, 0), 0u) << shown();
+        key(Qt::Key_F7);
+        clickOn(c.at);
+        ASSERT_EQ(c.count(), n - 1);
+        restOn(c.at);
+        EXPECT_EQ(shown(), "");
+        key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(c.count(), n);
+        restOn(c.at);
+        EXPECT_EQ(shown().rfind(c.shows, 0), 0u) << shown();
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(c.count(), n - 1);
+        restOn(c.at);
+        EXPECT_EQ(shown(), "");
+        key(Qt::Key_Z, Qt::ControlModifier);  // back for the next case
+        ASSERT_EQ(c.count(), n);
+    }
+    // A turntable goes with its bridge track and is not journalled.
+    const QPoint centre{490, 380};
+    restOn(centre);
+    ASSERT_EQ(shown().rfind("draaischijf 1", 0), 0u) << shown();
+    const int tracks = gTracks.count();
+    key(Qt::Key_F7);
+    clickOn(centre);
+    ASSERT_EQ(gTurntables.count(), 0);
+    EXPECT_EQ(gTracks.count(), tracks - 1);
+    tick();
+    EXPECT_EQ(shown(), "");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    restOn(centre);
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(HoverWhileEditing, ANewLayoutLeavesNoElementRemembered) {
+    const QPoint onBlock{330, 300};
+    restOn(onBlock);
+    ASSERT_EQ(gHoverBlock, gBlocks[1]);
+    clickOn(onBlock, Qt::RightButton);
+    ASSERT_TRUE(frmSektie->isVisible());
+    ASSERT_EQ(gSelectedBlock, gBlocks[1]);
+    frmSchema->mnuNieuw->trigger();
+    ASSERT_TRUE(frmBestandNieuw->isVisible());
+    QTest::keyClicks(frmBestandNieuw->edtNaam, "leeg");
+    QTest::keyClick(frmBestandNieuw->edtNaam, Qt::Key_Return);
+    ASSERT_EQ(gBlocks.count(), 0);
+    EXPECT_FALSE(frmSektie->isVisible());
+    EXPECT_EQ(gSelectedBlock, nullptr);
+    restOn(onBlock);
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(gHoverBlock, nullptr);
+}
+
+// A move takes its track out of the table while it runs; the track is still there to be drawn plainly.
+TEST_F(HoverWhileEditing, ATrackBeingMovedLosesItsMarkWhenThePointerLeavesIt) {
+    restOn({70, 60});
+    TrackRec* track = gTracks[0];
+    ASSERT_EQ(gHoverTrack, track);
+    ASSERT_TRUE(track->vehicleFlags & 0x80);
+    clickOn({70, 60});  // a click without a pending mode moves the element
+    ASSERT_TRUE(gMovingTrack);
+    ASSERT_LT(gTracks.indexOf(track), 0);
+    restOn({500, 100});
+    EXPECT_EQ(gHoverTrack, nullptr);
+    EXPECT_FALSE(track->vehicleFlags & 0x80);
+}
+
+// The signal dialog is open on a signal of block 8 when an undo takes the block away (the editor had
+// journalled its insertion): the signal keeps no link to it, neither now nor through the dialog's OK.
+TEST_F(HoverWhileEditing, ASignalDialogDoesNotLinkItsSignalToAnUndoneBlock) {
+    BlockRec* block = gBlocks[1];
+    SignalRec* signal = gSignals[0];
+    signal->block = block;
+    ASSERT_EQ(journalRecordEdit('t', 'b', block, nullptr, 1, 0), 1);
+    const QPoint onSignal = between(signal->outline[0], signal->outline[1]);
+    clickOn(onSignal, Qt::RightButton);
+    ASSERT_TRUE(frmSein->isVisible());
+    ASSERT_EQ(gSelectedSignal, signal);
+    QApplication::setActiveWindow(frmSchema);
+    ASSERT_TRUE(processUntil([] { return QApplication::activeWindow() == frmSchema; }));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(gBlocks.count(), 1);
+    EXPECT_EQ(signal->block, nullptr);
+    ASSERT_TRUE(frmSein->isVisible());
+    frmSein->btnOK->click();
+    EXPECT_EQ(signal->block, nullptr);
+    restOn(onSignal);
+    EXPECT_EQ(shown(), "sein 21  hoek 0\n blok 0  rich H");
 }
 
 }  // namespace
