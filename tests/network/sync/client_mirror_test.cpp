@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "layout/draw/diagram_canvas.h"
+#include "layout/frame/render.h"
 #include "layout/layout_builder.h"
 #include "link/buffers/link_buffers.h"
 #include "network/socket/net_mode.h"
@@ -301,6 +302,10 @@ std::string freshDifferences() {
         for (const auto& [k, v] : open)
             if (!fresh.count(k)) differences += form + "." + k + " shows '" + v + "', afresh nothing; ";
     }
+    // The diagram, with its trains, against the diagram drawn whole again ("Opfrissen").
+    const QImage shown = std::as_const(*gDiagramCanvas).image().copy();
+    redrawSchema(1);
+    if (std::as_const(*gDiagramCanvas).image() != shown) differences += "the diagram differs from its whole redraw; ";
     return differences.empty() ? "same" : differences;
 }
 
