@@ -184,7 +184,7 @@ void applyLocoRecord(LocoRec* l, int code, int c, const uint8_t* r) {
         // The ramp follows the new setting at once, as where it was set.
         if (c < 0 || c > 10) return;
         l->acceleration = static_cast<uint8_t>(c);
-        l->stepDelay = static_cast<int16_t>(calcStepDelay(l, c));
+        renewStepDelays(l);
         break;
     case 28:
         // The wait left of the train's block, shown in its row (refilled below) and its panel.
@@ -226,8 +226,9 @@ void applyLocoRecord(LocoRec* l, int code, int c, const uint8_t* r) {
     default: return;
     }
     refreshLocoRow(l);
-    // An open locomotive panel on this locomotive shows its buttons and panels anew.
-    if (code == 29 || code == 30 || code == 31 || code == 33 || code == 34) refreshLocoPanel(l);
+    // An open locomotive panel on this locomotive shows it anew: its buttons, panels, acceleration, wait
+    // and start pause.
+    refreshLocoPanel(l);
 }
 
 void applyTurnout(TurnoutRec* t, int code, int c, const uint8_t* r, int length) {

@@ -52,6 +52,7 @@ void locoData(LocoRec* loco, const uint8_t* r) {
     LocoRec got;
     LocoLinks links;
     if (!decodeLoco(in, got, links) || !validLocoSpeedSteps(got.run.speedSteps) || got.decoderType > 5) return;
+    const bool newMaximum = got.run.maxSpeed != loco->run.maxSpeed || got.run.speedSteps != loco->run.speedSteps;
     loco->run.maxSpeed = got.run.maxSpeed;
     std::memcpy(loco->run.spare, got.run.spare, sizeof loco->run.spare);  // with it whether "Max" was typed
     if (got.run.speedSteps != loco->run.speedSteps) {
@@ -68,7 +69,8 @@ void locoData(LocoRec* loco, const uint8_t* r) {
     loco->motor = got.motor;
     loco->kind = got.kind;
     loco->decoderType = got.decoderType;
-    loco->stepDelay = static_cast<int16_t>(calcStepDelay(loco, loco->acceleration));
+    // As the server takes the same block: the delays follow a new maximum speed or step count.
+    if (newMaximum) renewStepDelays(loco);
 }
 
 void wagonData(WagonRec* wagon, const uint8_t* r) {
@@ -178,7 +180,10 @@ void netApplyDataRecord(const uint8_t* r, int length) {
     case 3: {
         WagonRec* wagon = objectAt<WagonRec>(gWagons, b);
         if (!wagon) return;
-        if (code == 37 && length >= kHeader + kWagonDataSize) wagonData(wagon, r);
+        if (code == 37 && length >= kHeader + kWagonDataSize) {
+            wagonData(wagon, r);
+            refreshWagonRow(wagon);
+        }
         return;
     }
     case 5: {
@@ -210,9 +215,7 @@ void netApplyDataRecord(const uint8_t* r, int length) {
         const RouteLineRec got = readRouteLineRec(in);
         if (in.ok() && got.connection >= -1 && got.connection < gConnectionCount) {
             *line = got;
-            const RouteRec* shown = gCurRoute;
-            if (frmTraject && frmTraject->isVisible() && shown && b >= shown->firstLine && b < shown->endLine)
-                frmTraject->fillRouteGridRow(b, b - shown->firstLine + 1);
+            refreshRouteLineRow(b);
         }
         return;
     }

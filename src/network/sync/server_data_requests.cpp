@@ -11,6 +11,7 @@
 #include "network/model/net_queue.h"
 #include "network/sync/server_request_kinds.h"
 #include "operation/control/control_post.h"
+#include "operation/control/dialog_refresh.h"
 #include "operation/dialogs/untTrein.h"
 #include "operation/model/speed_curve.h"
 #include "operation/model/train_codec.h"
@@ -70,7 +71,7 @@ int locoDataRequest(const NetRequest& q, LocoRec* loco) {
     loco->motor = got.motor;
     loco->kind = got.kind;
     loco->decoderType = got.decoderType;
-    if (newMaximum) loco->stepDelay = static_cast<int16_t>(calcStepDelay(loco, loco->acceleration));
+    if (newMaximum) renewStepDelays(loco);
     if (gCurTrain == loco && frmTrein && frmTrein->isVisible()) frmTrein->close();
     const std::vector<uint8_t> now = locoImage(*loco);
     netQueueBlobRecord(30, 2, 37, loco->number, loco->slot, now.data() + kLocoDataOffset, kLocoDataSize);
@@ -94,6 +95,7 @@ int wagonDataRequest(const NetRequest& q, WagonRec* wagon) {
     wagon->photo = got.photo;
     wagon->description = got.description;
     wagon->percent = got.percent;
+    refreshWagonRow(wagon);
     netQueueWagonData(*wagon);
     return 1;
 }

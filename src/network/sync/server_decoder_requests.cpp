@@ -2,6 +2,7 @@
 #include "network/sync/server_request_kinds.h"
 
 #include "link/buffers/link_buffers.h"
+#include "operation/control/dialog_refresh.h"
 #include "operation/files/function_decoder_file.h"
 #include "operation/model/train_model.h"
 
@@ -38,5 +39,8 @@ int functionDecoderRequest(const NetRequest& q) {
     default: return 0;
     }
     q.echo();
+    // Behind the echo: a dialog that then derives another protocol from the coupled locomotive sends
+    // it after the request's own value.
+    refreshFunctionDecoderDialog(d);
     return 1;
 }

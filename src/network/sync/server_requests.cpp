@@ -8,6 +8,7 @@
 #include "operation/control/accessory_operation.h"
 #include "link/buffers/link_buffers.h"
 #include "operation/control/control_post.h"
+#include "operation/control/dialog_refresh.h"
 #include "operation/control/emergency_stop.h"
 #include "operation/control/loco_operation.h"
 #include "operation/control/loco_putting.h"
@@ -138,7 +139,8 @@ int routeProgressRequest(LocoRec* loco) {
 int accelerationRequest(LocoRec* loco, int c) {
     if (c < 0 || c > 10 || gLocsOnTrack.indexOf(loco) < 0) return 0;
     loco->acceleration = static_cast<uint8_t>(c);
-    loco->stepDelay = loco->effectiveStepDelay = static_cast<int16_t>(calcStepDelay(loco, c));
+    renewStepDelays(loco);
+    refreshLocoPanel(loco);
     netQueueRecord(30, 2, 27, loco->number, loco->slot, c);
     return 1;
 }
@@ -177,6 +179,7 @@ int locoRequest(const Request& q) {
         case 36:
             if (q.c < 0 || q.c > 7) return 0;
             loco->run.runFlagsA = static_cast<uint8_t>((loco->run.runFlagsA & 0x1F) | (q.c << 5));
+            refreshLocoPanel(loco);
             return 1;
         case 29:
             if (toggleLocoRun(loco) == 1) reevaluateTrain(loco);
@@ -265,6 +268,7 @@ int routeLineRequest(const Request& q) {
     const RouteLineRec received = readRouteLineRec(r);
     if (!r.ok() || received.connection < -1 || received.connection >= gConnectionCount) return 0;
     *line = received;
+    refreshRouteLineRow(q.b);
     q.echo();
     return 1;
 }

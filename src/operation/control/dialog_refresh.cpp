@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "operation/control/control_post.h"
 #include "operation/dialogs/untCurve.h"
@@ -61,6 +62,8 @@ void refreshLocoPanel(const LocoRec* loco) {
     if (!loco || !frmLok || !frmLok->isVisible() || gCurLoc != loco) return;
     if (LocoRec* t = lokPanelShowing(loco)) frmLok->showDrivingValues(t);
     frmLok->cboSecSoort->setCurrentIndex(loco->contactRole <= 6 ? loco->contactRole : 0);
+    // Set, not typed: the field's own change handler does not run.
+    frmLok->edtStartpauzetijd->setText(QString::number((loco->run.runFlagsA >> 5) & 7));
 }
 
 void refreshLocoPanelWait(const LocoRec* loco, int wait) {

@@ -175,6 +175,8 @@ void TfrmFunctieDec::showDecoder(FunctionDecoderRec* d) {
     }
     cboFdecNummer->setCurrentIndex(d->slot);
     edtFdecNaam->setText(text(d->name));
+    const LocoRec* const coupled = d->loco;
+    const uint8_t protocol = d->protocol;
     if (LocoRec* own = findLocoByNumber(d->address)) d->loco = own;
     if (d->loco && gLocs.indexOf(d->loco) >= 0) {
         cboLoc->setCurrentIndex(d->loco->slot + 1);
@@ -183,6 +185,9 @@ void TfrmFunctieDec::showDecoder(FunctionDecoderRec* d) {
         cboLoc->setCurrentIndex(0);
         d->loco = nullptr;
     }
+    // What showing the decoder changed reaches the other copies as the user's own choice would.
+    if (d->loco != coupled) queueBoth(2, *d, d->loco ? d->loco->slot + 1 : 0);
+    if (d->protocol != protocol) queueBoth(51, *d, d->protocol);
     cboDCC->setCurrentIndex(d->protocol <= 1 ? d->protocol : -1);
     const int count = std::clamp<int>(d->functionCount, 1, kPanels);
     cboFdecAantal->setCurrentIndex(count - 1);

@@ -517,7 +517,7 @@ void TfrmLok::tbarVersnellingChange() {
     if (!t) return;
     t->acceleration = static_cast<uint8_t>(10 - tbarVersnelling->value());
     lblVersn->setText(QString::number(t->acceleration));
-    t->stepDelay = static_cast<int16_t>(calcStepDelay(t, t->acceleration));
+    renewStepDelays(t);
     netQueueRecord(30, 2, 27, t->number, t->slot, t->acceleration);
     netQueueRecord(40, 2, 27, t->number, t->slot, t->acceleration);
 }

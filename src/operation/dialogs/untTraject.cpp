@@ -647,3 +647,9 @@ void refreshRouteDialogFor(const LocoRec* loco) {
     if (frmTraject && frmTraject->isVisible() && sessionRunning() && loco && loco == gRouteDialogLoco)
         frmTraject->FormActivate();
 }
+
+void refreshRouteLineRow(int line) {
+    const RouteRec* shown = gCurRoute;
+    if (frmTraject && frmTraject->isVisible() && shown && line >= shown->firstLine && line < shown->endLine)
+        frmTraject->fillRouteGridRow(line, line - shown->firstLine + 1);
+}

@@ -109,3 +109,5 @@ extern TfrmTraject* frmTraject;
 
 // The session view refreshes when it shows this locomotive.
 void refreshRouteDialogFor(const LocoRec* loco);
+// The grid row of the route line at this index in gRouteLines, when the open dialog shows its route.
+void refreshRouteLineRow(int line);

@@ -589,7 +589,7 @@ void TfrmTrein::takeMaxSpeed(int value) {
     if (!loco || value < kLowestTypedMaxSpeed || value > kHighestTypedMaxSpeed || value == loco->run.maxSpeed) return;
     loco->run.maxSpeed = static_cast<int16_t>(value);
     markTypedMaxSpeed(loco);
-    loco->stepDelay = static_cast<int16_t>(calcStepDelay(loco, loco->acceleration));
+    renewStepDelays(loco);
     markChanged();
 }
 
@@ -611,7 +611,7 @@ void TfrmTrein::cboDecoderChange() {
     loco->decoderType = static_cast<uint8_t>(index);
     loco->run.speedSteps = static_cast<int16_t>(kDecoderTypeSteps[index]);
     if (locoStandsOnTrack(loco) && loco->packetCache) buildLocoTrackPackets(loco);
-    loco->stepDelay = static_cast<int16_t>(calcStepDelay(loco, loco->acceleration));
+    renewStepDelays(loco);
     normaliseSpeedCurve(loco);
     limitMaxStepByHelpers(loco);
     markChanged();

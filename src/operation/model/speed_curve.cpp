@@ -82,3 +82,8 @@ int calcStepDelay(const LocoRec* loco, int acceleration) {
     if (!loco || loco->run.speedSteps <= 0) return 1;
     return std::max(1, (12 - acceleration) * loco->run.maxSpeed * 10 / loco->run.speedSteps);
 }
+
+void renewStepDelays(LocoRec* loco) {
+    if (!loco) return;
+    loco->stepDelay = loco->effectiveStepDelay = static_cast<int16_t>(calcStepDelay(loco, loco->acceleration));
+}

@@ -28,3 +28,7 @@ int fillSpeedCurveStep(LocoRec* loco, int step, uint8_t value);
 // Milliseconds between two ramp steps: (12 - acceleration) x maximum speed x 10 / speed steps, at
 // least 1.
 int calcStepDelay(const LocoRec* loco, int acceleration);
+// After the acceleration, the maximum speed or the speed steps changed: the step delay and the one the
+// running ramp counts with both become the new delay, so that a ramp under way takes it at once and
+// every copy of the program holds the same two values.
+void renewStepDelays(LocoRec* loco);

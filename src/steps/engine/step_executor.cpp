@@ -77,13 +77,13 @@ bool evaluateRun(StepRunState& run, int logicSteps) {
     return stack.value[stack.level];
 }
 
-// After the action (or its skip): the next step, wrapping after the last to step 1.
-void advance(StepProgramRec& p, int index, int next) {
-    p.currentStep = static_cast<uint8_t>(next > p.stepCount || next < 1 ? 1 : next);
+// The new current step with its whole wait: on the program's box, in its open editor and to the clients,
+// which show the wait at once, not only from its first second down.
+void enterStep(StepProgramRec& p, int index, int step) {
+    p.currentStep = static_cast<uint8_t>(step > p.stepCount || step < 1 ? 1 : step);
     startStepWait(&p);
     drawStepNumber(&p);
     if (stepEditorShows(&p)) refreshStepEditor();
-    // The clients show the new step's whole wait at once, not only from its first second down.
     netQueueRecord(30, 14, 19, 19, index, p.waitLeft);
     netQueueRecord(30, 14, 15, 15, index, p.currentStep);
 }
@@ -96,14 +96,13 @@ void runProgram(StepProgramRec& p, int index) {
     if (p.stepCount == 0) return;
     if (p.currentStep > p.stepCount) p.currentStep = 0;  // its step was deleted, or a peer sent a wrong one
     if (p.currentStep == 0) {
-        p.currentStep = 1;
-        startStepWait(&p);
         resolveAll(p);
+        enterStep(p, index, 1);
     }
     countDownWait(p, index);
     const Run r = findRun(p);
     if (!r.action) {  // nothing to perform before the program's end: start again
-        advance(p, index, 1);
+        enterStep(p, index, 1);
         return;
     }
     StepRunState run{&p, index, p.boundLoco, nullptr};
@@ -125,7 +124,8 @@ void runProgram(StepProgramRec& p, int index) {
     const uint8_t counter = p.counter;
     if (performStepAction(run, action)) gStepSkipTicks = 3;
     if (p.counter != counter) netQueueRecord(30, 14, 20, 20, index, p.counter);
-    advance(p, index, step + 1);
+    // After the action (or its skip): the next step, wrapping after the last to step 1.
+    enterStep(p, index, step + 1);
 }
 
 // A stopped program starts again from its first step. The moment its run state goes, its box, the open

@@ -18,8 +18,10 @@
 #include "network/model/net_state.h"
 #include "network/sync/client_receive.h"
 #include "operation/dialogs/untTraject.h"
+#include "operation/dialogs/untWagons.h"
 #include "operation/model/route_editor_state.h"
 #include "operation/model/route_file.h"
+#include "operation/model/train_model.h"
 #include "shell/model/app_state.h"
 #include "shell/shell_test_support.h"
 #include "steps/dialogs/untStappen.h"
@@ -52,8 +54,9 @@ protected:
         gNetLinkState = 0;
         gNetCarriedBytes = 0;
         gNetOutFill = 0;
-        for (QWidget* w : std::initializer_list<QWidget*>{frmSektie, frmDraaischijf, frmStappen, frmTraject})
+        for (QWidget* w : std::initializer_list<QWidget*>{frmSektie, frmDraaischijf, frmStappen, frmTraject, frmWagons})
             if (w->isVisible()) w->close();
+        clearTrainTables();
         gSelectedBlock = nullptr;
         gSelectedTurntable = nullptr;
         gCurStepBox = nullptr;
@@ -137,6 +140,18 @@ TEST_F(ClientDialogs, AnOpenDialogShowsTheRecordItShows) {
          },
          record(16, 37, 22, 0, 22, {{9, 3}}), [] { return QString::number(frmStappen->cboVergelijk->currentIndex()); },
          "3"},
+        // 3/37: a 0, b the wagon's slot, then 68 bytes from its length units: units, kind, two spare
+        // bytes, three links, number, weight, photo (11), description (29) at data byte 35, length in
+        // cm, percent, a spare byte and the slot.
+        {"wagon description",
+         [] {
+             frmWagons->btnNieuwClick(false);
+             gEditMode = 5;
+             frmWagons->show();
+         },
+         record(3, 37, 0, 0, 68, {{6, 9}, {7, 'P'}, {41, 'K'}, {42, 'o'}, {43, 'l'}, {44, 'e'}, {45, 'n'}, {70, 15}}),
+         [] { return frmWagons->strgrdWagons->item(0, 4) ? frmWagons->strgrdWagons->item(0, 4)->text() : QString(); },
+         "Kolen"},
     };
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,23 +2,34 @@
 // server. A table of dialog and control-post actions, each done on the server or on the client; after
 // each, the client's locomotives, decoders and control-post rows equal the server's field by field, and
 // the client's open locomotive panel shows what the server's tables hold. One server and one connection
-// serve the whole table.
+// serve the whole table. A second table keeps the post's dialogs open on both copies and compares each
+// with the same dialog opened afresh.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "layout/draw/diagram_canvas.h"
+#include "layout/frame/render.h"
 #include "layout/layout_builder.h"
 #include "link/buffers/link_buffers.h"
 #include "network/socket/net_mode.h"
@@ -28,8 +39,12 @@
 #include "operation/dialogs/untCurve.h"
 #include "operation/dialogs/untFunctieDec.h"
 #include "operation/dialogs/untLok.h"
+#include "operation/dialogs/untTraject.h"
 #include "operation/dialogs/untTrein.h"
+#include "operation/dialogs/untWagons.h"
 #include "operation/engine/contact_evaluation.h"
+#include "operation/model/route_editor_state.h"
+#include "operation/model/route_file.h"
 #include "operation/model/speed_curve.h"
 #include "operation/model/train_model.h"
 #include "operation/session_trains.h"
@@ -103,6 +118,9 @@ LocoRec* loco(int number) { return findLocoByNumber(number); }
 //   couple A N     the decoder dialog couples decoder A to locomotive N (0 none)
 //   post N k       control-post key k ('l', 'm', 'r') in N's row
 //   asc N, force N the panel's "ASC" and "Force"
+//   max N v        the train dialog's "Max" of N set to v km/h, then the dialog closes
+//   describe K t   the wagon table's description of wagon K (its slot) typed as t and taken
+//   line L w       the route grid's wait of route line L typed as w and sent
 void act(const std::string& line) {
     std::istringstream in(line);
     std::string what;
@@ -149,17 +167,37 @@ void act(const std::string& line) {
         in >> v;
         for (FunctionDecoderRec* d : gFunctionDecoders)
             if (d->address == n) gCurFunctionDecoder = d;
+        const bool open = frmFunctieDec->isVisible();
         frmFunctieDec->show();
         frmFunctieDec->FormActivate();
         frmFunctieDec->cboLoc->setCurrentIndex(v ? loco(v)->slot + 1 : 0);
         frmFunctieDec->cboLocChange();
-        frmFunctieDec->close();
+        if (!open) frmFunctieDec->close();
     } else if (what == "post") {
         char key = 0;
         in >> key;
         gPendingKey = static_cast<uint8_t>(key);
         controlPostCommand(0, gLocsOnTrack.indexOf(loco(n)));
         gPendingKey = 0;
+    } else if (what == "max") {
+        in >> v;
+        gCurTrain = loco(n);
+        frmTrein->show();
+        frmTrein->edtMaxSnelh->setText(QString::number(v));
+        frmTrein->edtMaxSnelhExit();
+        frmTrein->close();
+    } else if (what == "describe") {
+        std::string text;
+        in >> text;
+        WagonRec* w = gWagons[n];
+        const int row = static_cast<int>(std::find(gWagonList.begin(), gWagonList.end(), w) - gWagonList.begin());
+        // The cell keeps what the table's editor writes back.
+        frmWagons->strgrdWagons->item(row, 4)->setText(frmWagons->strgrdWagonsSetEditText(row, 4, QString::fromStdString(text)));
+        commitWagonEdits(w);
+    } else if (what == "line") {
+        in >> v;
+        frmTraject->strgrdTrajectSetEditText(2, n - gCurRoute->firstLine + 1, QString::number(v));
+        frmTraject->sendRouteLine(n);
     } else if (what == "asc") {
         toggleLocoAsc(loco(n));
     } else if (what == "force") {
@@ -169,30 +207,186 @@ void act(const std::string& line) {
     }
 }
 
+// ------------------------------------------------------------------ what the open dialogs show
+
+// The locomotive panel driving N, the wagon table ("Wagon" -> "Beheer"), the route view of N's route and
+// the function-decoder dialog on decoder A, each opened as its menu or button opens it.
+struct OpenDialog {
+    QWidget* form;
+    std::function<void()> open;
+};
+
+std::vector<OpenDialog> postDialogs() {
+    return {
+        {frmLok,
+         [] {
+             gCurLoc = loco(5);
+             gEditMode = kPostVehicleDialog;
+             frmLok->show();
+         }},
+        {frmWagons,
+         [] {
+             gEditMode = 5;
+             frmWagons->show();
+         }},
+        {frmTraject,
+         [] {
+             gRouteDialogLoco = loco(3);
+             gEditMode = 17;
+             frmTraject->show();
+         }},
+        {frmFunctieDec,
+         [] {
+             gCurFunctionDecoder = gFunctionDecoders[0];
+             frmFunctieDec->show();
+         }},
+    };
+}
+
+void openPostDialogs() {
+    for (const OpenDialog& d : postDialogs()) {
+        d.open();
+        if (!processUntil([&d] { return d.form->isVisible(); })) ADD_FAILURE() << "not open: " << d.form->objectName().toStdString();
+    }
+}
+
+// What a dialog shows: the text, check, value or cells of each of its named controls that is shown, and
+// whether it is enabled.
+State dialogShows(const QWidget* form) {
+    State shown;
+    for (const QWidget* w : form->findChildren<QWidget*>()) {
+        const std::string name = w->objectName().toStdString();
+        if (name.empty() || name.rfind("qt_", 0) == 0 || !w->isVisibleTo(form)) continue;
+        std::string v;
+        if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+            v = e->text().toStdString();
+        } else if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+            v = c->currentText().toStdString();
+        } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+            v = b->text().toStdString() + (b->isChecked() ? " (checked)" : "");
+        } else if (const auto* s = qobject_cast<const QAbstractSlider*>(w)) {
+            v = num(s->value());
+        } else if (const auto* t = qobject_cast<const QTableWidget*>(w)) {
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int k = 0; k < t->columnCount(); ++k) v += (t->item(r, k) ? t->item(r, k)->text().toStdString() : "") + "/";
+        } else if (const auto* l = qobject_cast<const QLabel*>(w)) {
+            v = l->text().toStdString() + (l->frameShadow() == QFrame::Sunken ? " (lowered)" : "");
+        } else {
+            continue;
+        }
+        shown[name] = v + (w->isEnabled() ? "" : " (disabled)");
+    }
+    return shown;
+}
+
+// Each open dialog against the same dialog closed and opened afresh: "same", or what differs.
+std::string freshDifferences() {
+    std::string differences;
+    for (const OpenDialog& d : postDialogs()) {
+        const std::string form = d.form->objectName().toStdString();
+        if (!d.form->isVisible()) {
+            differences += form + " is not open; ";
+            continue;
+        }
+        const State open = dialogShows(d.form);
+        d.form->close();
+        processUntil([&d] { return !d.form->isVisible(); });
+        d.open();
+        processUntil([&d] { return d.form->isVisible(); });
+        const State fresh = dialogShows(d.form);
+        for (const auto& [k, v] : fresh) {
+            const auto at = open.find(k);
+            const std::string was = at == open.end() ? "(none)" : at->second;
+            if (was != v) differences += form + "." + k + " shows '" + was + "', afresh '" + v + "'; ";
+        }
+        for (const auto& [k, v] : open)
+            if (!fresh.count(k)) differences += form + "." + k + " shows '" + v + "', afresh nothing; ";
+    }
+    // The diagram, with its trains, against the diagram drawn whole again ("Opfrissen").
+    const QImage shown = std::as_const(*gDiagramCanvas).image().copy();
+    redrawSchema(1);
+    if (std::as_const(*gDiagramCanvas).image() != shown) differences += "the diagram differs from its whole redraw; ";
+    return differences.empty() ? "same" : differences;
+}
+
+// The trains as drawn on the diagram around blocks 1 to 3, as one number.
+std::string trainPicture() {
+    const QImage& image = std::as_const(*gDiagramCanvas).image();
+    unsigned long long h = 1469598103934665603ull;
+    for (int y = 80; y < 220 && y < image.height(); ++y)
+        for (int x = 80; x < 620 && x < image.width(); ++x) h = (h ^ image.pixel(x, y)) * 1099511628211ull;
+    return std::to_string(h);
+}
+
+// The model state, with what the dialog table changes besides: both step delays, the decoders'
+// protocols, the wagons' descriptions, the route lines' waits, and the trains' picture and drawn places.
+State dialogState() {
+    State s = modelState();
+    for (const LocoRec* l : gLocs) s["delays" + num(l->number)] = join({num(l->stepDelay), num(l->effectiveStepDelay)});
+    for (const FunctionDecoderRec* d : gFunctionDecoders) s["protocol" + num(d->address)] = num(d->protocol);
+    for (const WagonRec* w : gWagons) s["wagon" + num(w->slot)] = w->description;
+    for (const RouteLineRec* l : gRouteLines) s["line" + num(gRouteLines.indexOf(l))] = num(l->wait);
+    s["picture"] = trainPicture();
+    // Where each train's symbol and wagons were last drawn: what the next erasing draws over.
+    for (const LocoRec* l : gLocsOnTrack) {
+        std::string p = num(l->run.head.ix) + " " + num(l->run.head.iy) + ":";
+        for (const WagonRec* w = l->frontChain; w; w = w->next)
+            p += join({num(w->front.ix), num(w->front.iy), num(w->rear.ix), num(w->rear.iy)}) + "/";
+        s["drawn" + num(l->number)] = p;
+    }
+    return s;
+}
+
 // ------------------------------------------------------------------ the server copy
 
-// Locomotives 3 (block 1) and 5 (block 3) in "Manueel", a function decoder at address 80, in a
-// session without track control whose server socket listens. Its lines: "do <action>", "tick" (one
-// main-cycle tick), "state", "quit" (serveTestLines).
-int serveActions() {
+// The trains in a session without track control whose server socket listens, with a function decoder
+// at address 80. Its lines: "do <action>", "tick" (one main-cycle tick), "state" (the given state),
+// "open" (the dialogs of the post), "dialogs" (freshDifferences), "quit" (serveTestLines).
+int serveOn(const std::vector<FileTrain>& trains, const std::function<void()>& prepare, State (*state)()) {
     RunningProgram program;
     vestrel::ManualClock clock{100000};
-    if (!startServerSession(program, {{3, 150, 100, 1}, {5, 200, 200, 3}})) return 4;
+    if (!startServerSession(program, trains)) return 4;
     frmFunctieDec->addDecoder(kDecoderAddress, false);
+    prepare();
     setNetworkMode(30);
     if (!frmSchema->ServerSocket1->isListening()) return 5;
 
-    return serveTestLines(clock, [] { return std::string(); }, [](const std::string& line) {
+    return serveTestLines(clock, [] { return std::string(); }, [state](const std::string& line) {
         if (line.rfind("do ", 0) == 0) {
             act(line.substr(3));
             sayToTest("ok");
         } else if (line == "state") {
-            sayToTest(stateLine(modelState()));
+            sayToTest(stateLine(state()));
+        } else if (line == "open") {
+            openPostDialogs();
+            sayToTest("ok");
+        } else if (line == "dialogs") {
+            sayToTest(freshDifferences());
         }
     });
 }
 
+// Locomotives 3 (block 1) and 5 (block 3) in "Manueel".
+int serveActions() { return serveOn({{3, 150, 100, 1}, {5, 200, 200, 3}}, [] {}, modelState); }
+
+// Locomotive 3 (block 1, Motorola 14 steps) with two wagons and a route of one line (block 1 to block 2,
+// wait 10 s), and locomotive 5 (block 3, DCC 28 steps).
+int serveDialogs() {
+    return serveOn({{3, 280, 100, 1, 1, 2}, {5, 200, 200, 3, 4}},
+                   [] {
+                       auto line = std::make_unique<RouteLineRec>();
+                       line->connection = 0;
+                       line->wait = 10;
+                       gRouteLines.append(std::move(line));
+                       auto route = std::make_unique<RouteRec>();
+                       route->endLine = 1;
+                       loco(3)->route = gRoutes.append(std::move(route));
+                   },
+                   dialogState);
+}
+
 const bool kServerRole = testsupport::registerPeerRole("action-server", &serveActions);
+const bool kDialogServerRole = testsupport::registerPeerRole("dialog-server", &serveDialogs);
 
 // ------------------------------------------------------------------ the client copy, in the test
 
@@ -222,14 +416,20 @@ void expectPanelShows(const State& server, int number) {
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(lowered(frmLok->pnlF[n]), (bits1 & (1 << (n - 1))) != 0) << "F" << n;
 }
 
+struct Row {
+    const char* action;  // "S ..." on the server, "C ..." on the client
+    std::function<void(const State& server)> check;  // on the client, with the server's state
+};
+
 class ClientMirror : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kServerRole);
-        copies.start("action-server");
+        ASSERT_TRUE(kServerRole && kDialogServerRole);
+        copies.start(role);
     }
     void TearDown() override {
-        if (frmLok && frmLok->isVisible()) frmLok->close();
+        for (const OpenDialog& d : postDialogs())
+            if (d.form && d.form->isVisible()) d.form->close();
         copies.stop();
     }
 
@@ -239,7 +439,7 @@ protected:
         for (int round = 0; round < 40; ++round) {
             copies.tick();
             serverState = parseState(copies.ask("state"));
-            clientState = modelState();
+            clientState = state();
             if (round >= 3 && clientState == serverState) return serverState;
         }
         for (const auto& [k, v] : serverState) {
@@ -258,12 +458,31 @@ protected:
         ASSERT_TRUE(processUntil([] { return frmLok->isVisible(); }));
     }
 
-    TwoCopies copies;
-};
+    // Each row's action on its copy, then both copies settled and the row's check; with dialogs, every
+    // open dialog on both copies then shows what the same dialog shows opened afresh. An empty action
+    // only lets the copies tick.
+    void play(const std::vector<Row>& rows, bool dialogs) {
+        for (const Row& row : rows) {
+            const std::string action = row.action;
+            SCOPED_TRACE(action.empty() ? "no action" : action);
+            if (!action.empty() && action[0] == 'S') {
+                ASSERT_EQ(copies.ask("do " + action.substr(2)), "ok");
+            } else if (!action.empty()) {
+                act(action.substr(2));
+            }
+            const State server = settle();
+            row.check(server);
+            if (dialogs) {
+                EXPECT_EQ(freshDifferences(), "same") << "on the client";
+                EXPECT_EQ(copies.ask("dialogs"), "same") << "on the server";
+            }
+            if (HasFatalFailure()) return;
+        }
+    }
 
-struct Row {
-    const char* action;  // "S ..." on the server, "C ..." on the client
-    std::function<void(const State& server)> check;  // on the client, with the server's state
+    TwoCopies copies;
+    const char* role = "action-server";
+    State (*state)() = modelState;
 };
 
 LocoRec& onClient(int number) {
@@ -336,18 +555,59 @@ TEST_F(ClientMirror, EachActionLeavesTheClientAsTheServer) {
              EXPECT_EQ(onClient(5).currentStep, 1);
          }},
     };
-    for (const Row& row : rows) {
-        const std::string action = row.action;
-        SCOPED_TRACE(action.empty() ? "after the copy" : action);
-        if (!action.empty() && action[0] == 'S') {
-            ASSERT_EQ(copies.ask("do " + action.substr(2)), "ok");
-        } else if (!action.empty()) {
-            act(action.substr(2));
-        }
-        const State server = settle();
-        row.check(server);
-        if (HasFatalFailure()) return;
+    play(rows, false);
+}
+
+// The same two copies, with the post's dialogs open on both: the locomotive panel, the wagon table, the
+// route view and the function-decoder dialog. After each action on one copy, every open dialog on both
+// copies shows what it shows when opened afresh, and both copies hold the same state.
+class ClientMirrorDialogs : public ClientMirror {
+protected:
+    ClientMirrorDialogs() {
+        role = "dialog-server";
+        state = dialogState;
     }
+};
+
+TEST_F(ClientMirrorDialogs, EveryOpenDialogShowsWhatAFreshOneShows) {
+    openPostDialogs();
+    ASSERT_EQ(copies.ask("open"), "ok");
+    // Step delays of locomotive 5 (28 steps): (12 - acceleration) x maximum speed x 10 / 28.
+    const auto delays = [](int acceleration, int maxSpeed) {
+        const std::string d = num((12 - acceleration) * maxSpeed * 10 / 28);
+        return join({d, d});
+    };
+    const std::vector<Row> rows = {
+        {"", [](const State&) {}},
+        // The start pause in bits 5..7 of run flags A, typed into the panel.
+        {"S pause 5 3", [](const State&) { EXPECT_EQ(frmLok->edtStartpauzetijd->text(), "3"); }},
+        {"C pause 5 6", [](const State&) { EXPECT_EQ(onClient(5).run.runFlagsA & 0xE0, 6 << 5); }},
+        // The acceleration bar, and both step delays that follow it.
+        {"C accel 5 4", [&](const State& s) { EXPECT_EQ(s.at("delays5"), delays(4, onClient(5).run.maxSpeed)); }},
+        {"S accel 5 2", [&](const State& s) { EXPECT_EQ(s.at("delays5"), delays(2, onClient(5).run.maxSpeed)); }},
+        // "Max" in the train dialog (the locomotive data block): both step delays follow.
+        {"C max 5 160", [&](const State& s) { EXPECT_EQ(s.at("delays5"), delays(2, 160)); }},
+        {"S max 5 150", [&](const State& s) { EXPECT_EQ(s.at("delays5"), delays(2, 150)); }},
+        // A wagon's description in the wagon table.
+        {"S describe 0 Kolenwagen", [](const State& s) { EXPECT_EQ(s.at("wagon0"), "Kolenwagen"); }},
+        {"C describe 1 Ketelwagen", [](const State& s) { EXPECT_EQ(s.at("wagon1"), "Ketelwagen"); }},
+        // A route line's wait in the route grid.
+        {"C line 0 45", [](const State& s) { EXPECT_EQ(s.at("line0"), "45"); }},
+        {"S line 0 50", [](const State& s) { EXPECT_EQ(s.at("line0"), "50"); }},
+        // Coupling decoder 80: its protocol follows the locomotive's decoder, Motorola (0) for 3, DCC
+        // (1) for 5, on both copies.
+        {"C couple 80 3", [](const State& s) { EXPECT_EQ(s.at("protocol80"), "0"); }},
+        {"C couple 80 5", [](const State& s) { EXPECT_EQ(s.at("protocol80"), "1"); }},
+        {"S couple 80 3", [](const State& s) { EXPECT_EQ(s.at("protocol80"), "0"); }},
+        // Reversing a train with wagons, twice: both copies draw it alike. A Motorola locomotive is
+        // told its new direction during 10 ticks, and cannot be reversed again before.
+        {"C post 3 r", [](const State&) { EXPECT_EQ(onClient(3).direction, 'a'); }},
+        {"", [](const State&) {}},
+        {"", [](const State&) {}},
+        {"C post 3 r", [](const State&) { EXPECT_EQ(onClient(3).direction, 'v'); }},
+        {"", [](const State&) {}},
+    };
+    play(rows, true);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTest>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -41,22 +42,30 @@ namespace {
 
 constexpr uint32_t kTickMs = 30;
 
-// The step file with one program "teller", box (600, 100)-(660, 126): step 1 "geen" / "teller+" 5,
-// step 2 "geen" / "geen" after 9 seconds.
-Bytes counterStepFile() {
+// A step of condition "geen": its action code and value, and its time in seconds.
+struct PlainStep {
+    int action, value, time;
+};
+
+// The step file with one program of the given name (its 21-byte field), box (600, 100)-(660, 126).
+Bytes stepFile(const std::string& name, std::initializer_list<PlainStep> steps) {
     FileBytes f;
     auto i16 = [&](int v) -> FileBytes& { return f.u8(v & 0xFF).u8((v >> 8) & 0xFF); };
     f.text("V0.6");
-    i16(1), i16(2), i16(0);
-    f.text("teller").zeros(15);
-    f.u8(0).u8(2).u8(0).u8(0).u8(0).u8(0).u8(0);  // number, steps, current step, state, counter, pad
+    i16(1), i16(static_cast<int>(steps.size())), i16(0);
+    f.text(name).zeros(21 - static_cast<int>(name.size()));
+    f.u8(0).u8(static_cast<int>(steps.size())).u8(0).u8(0).u8(0).u8(0).u8(0);  // number, steps, current step, state, counter, pad
     i16(0), i16(0);                               // first step, wait left
     f.i32(600).i32(100).i32(660).i32(126);        // box
     f.i32(0).i32(0);                              // next second, locomotive
-    i16(0), i16(5), i16(0), i16(-1), f.u8(0).u8(24);  // "geen" / "teller+" 5
-    i16(0), i16(0), i16(9), i16(-1), f.u8(0).u8(0);   // "geen" / "geen", 9 s
+    for (const PlainStep& s : steps) i16(0), i16(s.value), i16(s.time), i16(-1), f.u8(0).u8(s.action);
     return f.b;
 }
+
+// "teller": step 1 "geen" / "teller+" 5, step 2 "geen" / "geen" after 9 seconds.
+Bytes counterStepFile() { return stepFile("teller", {{24, 5, 0}, {0, 0, 9}}); }
+// "wacht": step 1 "geen" / "geen" after 9 seconds, step 2 "geen" / "teller+" 5.
+Bytes waitingStepFile() { return stepFile("wacht", {{0, 0, 9}, {24, 5, 0}}); }
 
 bool activateMain() {
     QApplication::setActiveWindow(frmSchema);
@@ -106,7 +115,7 @@ void openStepWindow() { frmSchema->findChild<QAction*>("mnuStapWijzig")->trigger
 // socket. Each line on its standard input is one action, answered with the program's description:
 // "start" and "stop" click the window's buttons, "tick" runs one main-cycle tick, "second" one a
 // second later, "redraw" draws the whole diagram again, "pass" only sends; "quit" ends.
-int serveStepProgram() {
+int serveStepProgram(const Bytes& stepFileBytes) {
     RunningProgram program;
     program.start();
     frmSchema->Timer1->stop();
@@ -115,7 +124,7 @@ int serveStepProgram() {
     gLayoutFileName = "test.vtl";
     gLocoFileName = "test.loc";
     writeSessionLocoFile("test.loc", {{3, 150, 100, 1}});
-    testsupport::writeBytes("test.stp", counterStepFile());
+    testsupport::writeBytes("test.stp", stepFileBytes);
     if (loadStepProgramFile(0) != 1) return 2;
     gDirtyFlags = 0;
     if (!activateMain()) return 3;
@@ -142,22 +151,25 @@ int serveStepProgram() {
     });
 }
 
-const bool kServerRole = testsupport::registerPeerRole("step-server", &serveStepProgram);
+const bool kServerRole = testsupport::registerPeerRole("step-server", [] { return serveStepProgram(counterStepFile()); });
+const bool kWaitingServerRole =
+    testsupport::registerPeerRole("waiting-step-server", [] { return serveStepProgram(waitingStepFile()); });
 
 // ------------------------------------------------------------------ the client copy, in the test
 
 class ClientStepPrograms : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kServerRole);
-        ASSERT_EQ(server.answer(), "ready");
+        ASSERT_TRUE(kServerRole && kWaitingServerRole);
+        server.emplace(role);
+        ASSERT_EQ(server->answer(), "ready");
         program.start();
         frmSchema->Timer1->stop();
         frmInstellingen->edtPCNaam->setText("");
         frmInstellingen->edtPCAdres->setText("127.0.0.1");
         setNetworkMode(40);
         ASSERT_TRUE(processUntil([] { return gNetLinkState == 1; }));
-        for (int k = 0; k < 1000 && gNetLinkState != 40; ++k) server.ask("pass");
+        for (int k = 0; k < 1000 && gNetLinkState != 40; ++k) server->ask("pass");
         ASSERT_EQ(gNetLinkState, 40);
         ASSERT_EQ(gStepProgramCount, 1);
         // The window on the program, in view mode, as the control post opens it.
@@ -169,7 +181,9 @@ protected:
     }
     void TearDown() override {
         if (frmStappen && frmStappen->isVisible()) frmStappen->close();
-        EXPECT_EQ(server.quit(), 0);
+        if (server) {
+            EXPECT_EQ(server->quit(), 0);
+        }
         gRunWithoutTrack = 0;
         gNetOutFill = 0;
     }
@@ -177,14 +191,15 @@ protected:
     // The action on the server, whose program and window then show `expected`; the client shows the same,
     // box included, once the server's records are in.
     void expectMirrored(const char* action, const std::string& expected) {
-        const std::string shown = server.ask(action);
+        const std::string shown = server->ask(action);
         EXPECT_EQ(withoutBox(shown), expected) << "server after " << action;
         EXPECT_TRUE(processUntil([&] { return describeProgram() == shown; }))
             << "after " << action << "\n client: " << describeProgram() << "\n server: " << shown;
     }
 
     const int port = useFreeNetPort();  // before the server copy starts: it takes the port from here
-    PeerCopy server{"step-server"};
+    const char* role = "step-server";
+    std::optional<PeerCopy> server;
     RunningProgram program;
 };
 
@@ -199,12 +214,26 @@ TEST_F(ClientStepPrograms, StartedSteppedAndStoppedTheClientShowsWhatTheServerDo
     // The next tick starts the stopped program afresh: step, wait and counter 0, no row marked.
     const std::string reset = "state 0 step 0 wait 0 counter 0 | 0 0 0 '' row -1 start";
     expectMirrored("tick", reset);
-    const std::string drawn = server.ask("pass");
+    const std::string drawn = server->ask("pass");
     // The box was drawn as a whole redraw draws it.
-    EXPECT_EQ(server.ask("redraw"), drawn);
+    EXPECT_EQ(server->ask("redraw"), drawn);
     // Started again, it begins at step 1 with counter 0.
     expectMirrored("start", "state 1 step 0 wait 0 counter 0 | 0 0 0 '' row -1 pause");
     expectMirrored("tick", "state 1 step 2 wait 9 counter 5 | 2 9 5 '' row 1 pause");
+}
+
+// A program whose first step waits: started, it stands at step 1 with that step's wait, on the server's
+// box and window and on the client's, before its first action.
+class ClientWaitingStepProgram : public ClientStepPrograms {
+protected:
+    ClientWaitingStepProgram() { role = "waiting-step-server"; }
+};
+
+TEST_F(ClientWaitingStepProgram, StartedItShowsItsFirstStepOnBothCopies) {
+    expectMirrored("pass", "state 0 step 0 wait 0 counter 0 | 0 0 0 '' row -1 start");
+    expectMirrored("start", "state 1 step 0 wait 0 counter 0 | 0 0 0 '' row -1 pause");
+    expectMirrored("tick", "state 1 step 1 wait 9 counter 0 | 1 9 0 '' row 0 pause");
+    expectMirrored("tick", "state 1 step 1 wait 9 counter 0 | 1 9 0 '' row 0 pause");
 }
 
 }  // namespace
