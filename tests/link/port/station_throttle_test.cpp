@@ -11,6 +11,7 @@
 #include "link/link_test_support.h"
 #include "link/port/fake_command_station.h"
 #include "link/port/untCom.h"
+#include "operation/engine/running_engine.h"
 #include "operation/model/train_model.h"
 #include "test_support.h"
 
@@ -90,6 +91,89 @@ TEST(StationThrottle, ANewDirectionWithANewStepTurnsTheLocomotiveBeforeItSetsOff
                 EXPECT_EQ(sent.front(), (Bytes{0x80, 0x03, 0x00, 0x00, static_cast<uint8_t>(0x40 | forward)}));
                 for (const Bytes& m : sent) EXPECT_EQ(m[4] & 0x20, forward) << "every XLok in the new direction";
             }
+            closeLink();
+            clearTrainTables();
+        }
+    }
+}
+
+namespace {
+
+// Every speed command the station received for an address, as it came: the short form of P50
+// (step and F0, address low), the extended form behind its "X", or XLok alone.
+std::vector<Bytes> speedMessages(const std::vector<Bytes>& messages, int address) {
+    std::vector<Bytes> out;
+    for (const Bytes& m : messages) {
+        const bool xlokAfterX = m.size() == 6 && m[0] == 0x58 && m[1] == 0x80 && m[2] == address && m[3] == 0;
+        const bool xlok = m.size() == 5 && m[0] == 0x80 && m[1] == address && m[2] == 0;
+        const bool shortForm = m.size() == 2 && m[0] < 0x20 && m[1] == address;
+        if (xlokAfterX || xlok || shortForm) out.push_back(m);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(StationThrottle, ALocomotiveTurnsOnlyWhileItStands) {
+    struct Case {
+        const char* what;
+        uint8_t mode;
+        uint8_t decoderType;
+        int steps;
+        char direction;  // before the record
+        int step;        // current and target step before the record, also the last one sent
+        Bytes record;
+        char expectedDirection;
+        int expectedStep;
+        std::vector<Bytes> p50, p50x;  // every speed command for address 3, in order
+    };
+    const Case cases[] = {
+        {"shunting, DCC 28, backward at step 4, told forward at step 0: the stop, then the turn", kModeShunting, 4, 28,
+         'a', 4, {0x00, 0x00, 0x03, 0x80, 0x01}, 'v', 0,
+         {{0x58, 0x80, 0x03, 0x00, 0x00, 0x40}, {0x58, 0x80, 0x03, 0x00, 0x00, 0x60}},
+         {{0x80, 0x03, 0x00, 0x00, 0x40}, {0x80, 0x03, 0x00, 0x00, 0x60}}},
+        {"shunting, Motorola 14, standing forward, told backward at step 3: the reverse code, then the step, which "
+         "stands after the hold",
+         kModeShunting, 0, 14, 'v', 0, {0x1C, 0x00, 0x03, 0x00, 0x04}, 'a', 3,
+         {{0x0F, 0x03}, {0x03, 0x03}},
+         {{0x80, 0x03, 0x00, 0x00, 0x40}, {0x80, 0x03, 0x00, 0x1C, 0x40}}},
+        {"manual, DCC 28, backward at step 4, told forward at step 0: the target, and no turn while it moves",
+         kModeManual, 4, 28, 'a', 4, {0x00, 0x00, 0x03, 0x80, 0x01}, 'a', 0, {}, {}},
+    };
+    for (bool p50x : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (p50x ? " (P50X)" : " (P50)"));
+            testsupport::ScratchDir dir;  // com.log goes here
+            commandStationSettings(p50x);
+            FakeCommandStation station(p50x);
+            station.pty().setAsComPort(1);
+            openCommandStationLink();
+            ASSERT_TRUE(gLinkOpen);
+            gRunWithTrack = 1;
+            LocoRec* three = addLoco(3, c.mode, c.direction);
+            three->decoderType = c.decoderType;
+            three->run.speedSteps = three->maxStep = static_cast<int16_t>(c.steps);
+            three->targetStep = three->currentStep = static_cast<int16_t>(c.step);
+            three->run.lastStepSent = static_cast<uint8_t>(c.step);
+            // Only a train that is ramped (outside "Rangeer") has a speed value while it moves.
+            if (c.mode != kModeShunting) three->speedValue = static_cast<int16_t>(three->speedTable[c.step * 126 / c.steps]);
+            Bytes answer = c.record;
+            answer.push_back(0x80);
+            station.setLocoEvents(answer);
+            queueCommandByte(static_cast<uint8_t>(kCmdPoll + gFeedbackByteCount / 2));
+            ASSERT_TRUE(waitUntil([&] {
+                return three->direction == c.expectedDirection &&
+                       (three->holdCountdown != 0 || three->targetStep == c.expectedStep);
+            }));
+            // The engine's cycles count the hold of a direction-change code down.
+            for (int cycle = 0; cycle < 20 && three->holdCountdown != 0; ++cycle) countDownDirectionHold(three);
+            const std::vector<Bytes>& expected = p50x ? c.p50x : c.p50;
+            ASSERT_TRUE(waitUntil([&] {
+                return speedMessages(station.messages(), 3).size() >= expected.size() && gCommandQueue.empty();
+            }));
+            EXPECT_EQ(speedMessages(station.messagesSoFar(), 3), expected);
+            EXPECT_EQ(three->direction, c.expectedDirection);
+            EXPECT_EQ(three->targetStep, c.expectedStep);
             closeLink();
             clearTrainTables();
         }
