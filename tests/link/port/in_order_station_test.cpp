@@ -9,6 +9,7 @@
 
 #include "link/link_test_support.h"
 #include "link/port/fake_command_station.h"
+#include "link/port/station_link.h"
 #include "operation/control/emergency_stop.h"
 #include "shell/config/messages.h"
 #include "test_support.h"
@@ -43,14 +44,10 @@ bool roundInStep(FakeCommandStation& station, int round) {
 }  // namespace
 
 TEST(InOrderStation, AP50LinkStaysInStepAfterALateFeedbackAnswerAndAcrossThreeStops) {
-    testsupport::ScratchDir dir;  // com.log goes here
-    commandStationSettings(false);
-    FakeCommandStation station(false);
-    station.pty().setAsComPort(1);
-    openCommandStationLink();
-    ASSERT_TRUE(gLinkOpen);
+    StationLink link(false);
+    ASSERT_TRUE(link.open());
+    FakeCommandStation& station = link.station;
     gFeedbackByteCount = 4;  // two modules: the poll 82
-    gRunWithTrack = 1;
     FakeCommandStation::AnswerFault late;
     late.delayMs = 1400;  // the link gives up on it after 100 ms, then polls and commands go on
     station.scheduleFault(0x82, late);
@@ -67,5 +64,4 @@ TEST(InOrderStation, AP50LinkStaysInStepAfterALateFeedbackAnswerAndAcrossThreeSt
         EXPECT_EQ(gEmergencyState, 0);
         EXPECT_NE(lastDialogMessage(), "Voeding van de centrale is uit !");
     }
-    closeLink();
 }
