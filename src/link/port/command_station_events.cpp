@@ -16,6 +16,13 @@ LocoRec* locoOnTrack(int number) {
     return nullptr;
 }
 
+// While the direction-change code is held on the track, a new step would cut it short and the end of
+// the hold would stop the locomotive again: the step waits for the end of the hold.
+void takeStep(LocoRec* l, int step) {
+    if (l->holdCountdown != 0) l->stepAfterHold = static_cast<int16_t>(step);
+    else setLocoSpeedStep(l, step);
+}
+
 }  // namespace
 
 LocoEvent readLocoEvent(const uint8_t* r) {
@@ -44,12 +51,13 @@ void applyLocoEvents(const std::vector<uint8_t>& records) {
     for (size_t i = 0; i + 5 <= records.size(); i += 5) {
         const LocoEvent e = readLocoEvent(&records[i]);
         if (!e.loco) return;
-        // A shunting locomotive takes a new step at once, and a moving one cannot be reversed: the new
-        // direction goes first, while it still stands. In the other modes the step is only a target,
-        // and the direction follows it as before.
-        const bool directionFirst = e.reverse && e.loco->mode == kModeShunting;
+        // A locomotive turns only while it stands. A shunting locomotive takes a new step at once: one
+        // that the record starts turns first, while it still stands; one that it stops gets its step
+        // first and turns once it stands. In the other modes the step is only a target, and the
+        // direction follows it as before.
+        const bool directionFirst = e.reverse && e.loco->mode == kModeShunting && e.step != 0;
         if (directionFirst) reverseLoco(e.loco);
-        if (e.step >= 0) setLocoSpeedStep(e.loco, e.step);
+        if (e.step >= 0) takeStep(e.loco, e.step);
         if (e.reverse && !directionFirst) reverseLoco(e.loco);
         // F1..F4, then F0.
         const uint8_t masks[5] = {0x01, 0x02, 0x04, 0x08, 0x10};

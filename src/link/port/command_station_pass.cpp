@@ -16,9 +16,13 @@ constexpr int kPollsBeforeSilence = 10;  // the 11th unanswered poll stops the t
 constexpr int kMaxDiscard = 50;
 constexpr int kMaxSensorBytes = 50;
 constexpr int kMaxDrainedRecords = 255;
-constexpr int kMaxLateRounds = 5;
-
-bool isPoll(uint8_t b) { return (b & 0xE0) == 0x80; }
+// A reply the link gave up on is awaited for this many read time-outs (2 s at the 100 ms read
+// constant; stations were seen answering 1.5 s late), then read to its end in at most this many reads.
+constexpr int kOwedReplyReads = 20;
+constexpr int kMaxOwedReads = 30;
+// The line counts as quiet after this long without a byte (more than two byte times at 2400 baud).
+constexpr int kQuietMs = 10;
+constexpr int kMaxQuietRounds = 100;
 
 // Reads and drops what is waiting, up to n bytes.
 void discardWaiting(SerialPort& port, int n) {
@@ -49,14 +53,53 @@ void CommandStationPass::waitForCts(SerialPort& port) {
     }
 }
 
-// A reply that came after its read gave up would be taken for the answer to the next command, and
-// every later answer would be read one reply behind: after such a read, what still arrives is read
-// and dropped until a whole read time-out passes in silence (bounded, should the line never rest).
-void CommandStationPass::discardLateReplies(SerialPort& port) {
+// The command station answers in order: a reply that a read gave up on is still owed and comes before
+// the answer to anything sent after it, which would otherwise be read one reply behind from then on.
+// So before the next message the owed reply is awaited (bounded) and read with whatever follows it
+// until a whole read time-out passes in silence. When it does not come the station counts as silent:
+// later replies it owes are not awaited again until it answers something.
+void CommandStationPass::settleOwedReply(SerialPort& port) {
     replyOverdue_ = false;
-    uint8_t scrap[kMaxDiscard];
-    for (int round = 0; round < kMaxLateRounds && port.read(scrap, kMaxDiscard) > 0; ++round) {
+    if (silent_) {
+        dropUntilQuiet(port);
+        return;
     }
+    uint8_t scrap[kMaxDiscard];
+    int got = 0;
+    for (int read = 0; read < kOwedReplyReads && got == 0 && (!hooks_.open || hooks_.open()); ++read)
+        got = port.read(scrap, kMaxDiscard);
+    if (got == 0) {
+        silent_ = true;
+        return;
+    }
+    for (int read = 0; read < kMaxOwedReads && port.read(scrap, kMaxDiscard) > 0; ++read) {
+    }
+}
+
+// Drops what is waiting and what follows it until the line has been quiet for a while (bounded);
+// how many bytes were dropped. Nothing waiting costs nothing. A reply owed until then has come with
+// what was dropped.
+int CommandStationPass::dropUntilQuiet(SerialPort& port) {
+    int dropped = 0;
+    for (int round = 0; round < kMaxQuietRounds; ++round) {
+        const int waiting = std::min(port.bytesWaiting(), kMaxDiscard);
+        if (waiting <= 0) break;
+        discardWaiting(port, waiting);
+        dropped += waiting;
+        if (!hooks_.sleep(kQuietMs)) break;
+    }
+    if (dropped > 0) replyOverdue_ = false;
+    return dropped;
+}
+
+// True when nothing follows an answer that was read whole; an answer longer than its command allows
+// is dropped to its end and is not to be used.
+bool CommandStationPass::answerEnded(SerialPort& port) { return dropUntilQuiet(port) == 0; }
+
+int CommandStationPass::readReply(SerialPort& port, uint8_t* bytes, int n) {
+    const int got = port.read(bytes, n);
+    if (got > 0) silent_ = false;
+    return got;
 }
 
 void CommandStationPass::markOverdue() {
@@ -64,9 +107,11 @@ void CommandStationPass::markOverdue() {
     overdueReads_.fetch_add(1, std::memory_order_release);
 }
 
-// A short write goes on with the rest of the same message; a write that sends nothing ends it.
+// A short write goes on with the rest of the same message; a write that sends nothing ends it. What
+// the line still holds is no answer to this message: an owed reply, or bytes that came unasked.
 bool CommandStationPass::writeAll(SerialPort& port, const uint8_t* bytes, int n) {
-    if (replyOverdue_) discardLateReplies(port);
+    if (replyOverdue_) settleOwedReply(port);
+    else dropUntilQuiet(port);
     int sent = 0;
     while (sent < n) {
         const int w = port.write(bytes + sent, n - sent);
@@ -94,7 +139,6 @@ bool CommandStationPass::run(SerialPort& port) {
     if (t == RingTake::Empty) return false;
 
     const uint8_t first = c.bytes[0];
-    if (isPoll(first)) discardWaiting(port, kMaxDiscard);
     if (first == kCmdStop) gEmergencyState.fetch_or(0x10);
 
     if (p50x_ && first == kCmdSolenoidsOff) {
@@ -127,7 +171,8 @@ void CommandStationPass::sendWithReply(SerialPort& port, const P50Message& m) {
     writeAll(port, m.bytes, m.length);
     if (m.readsReply) {
         uint8_t reply;
-        if (port.read(&reply, 1) != 1) markOverdue();
+        if (readReply(port, &reply, 1) != 1) markOverdue();
+        else answerEnded(port);  // the reply is not evaluated; a longer one is dropped whole
     }
     hooks_.showReply(m.bytes[0], m.length > 1 ? m.bytes[1] : 0);
 }
@@ -151,20 +196,26 @@ bool CommandStationPass::readFeedback(SerialPort& port) {
 bool CommandStationPass::readP50XFeedback(SerialPort& port) {
     uint8_t bytes[kMaxSensorBytes];
     int n = 0;
+    bool tooLong = false;
     while (n < kMaxSensorBytes) {
-        if (port.read(bytes + n, 1) != 1) {
+        if (readReply(port, bytes + n, 1) != 1) {
             markOverdue();
             break;
         }
-        if (bytes[n++] == 0) break;
+        if (bytes[n++] == 0) {
+            tooLong = !answerEnded(port);
+            break;
+        }
         const int want = std::min(2, kMaxSensorBytes - n);
-        const int got = port.read(bytes + n, want);
+        const int got = readReply(port, bytes + n, want);
         n += got;
         if (got != want) {
             markOverdue();
             break;
         }
     }
+    if (n == kMaxSensorBytes) dropUntilQuiet(port);  // what the buffer cannot hold is not read later
+    if (tooLong) return true;
     SensorRecord last{};
     const int modules =
         walkSensorRecords(bytes, n, [](int index, uint8_t v) { gFeedbackImage.storeByte(index, v); }, &last);
@@ -181,11 +232,13 @@ bool CommandStationPass::readP50Feedback(SerialPort& port) {
     uint8_t bytes[kFeedbackImageSize];
     int n = 0;
     while (n < want) {
-        const int got = port.read(bytes + n, want - n);
+        const int got = readReply(port, bytes + n, want - n);
         if (got <= 0) break;
         n += got;
     }
     if (n < want) markOverdue();
+    // An image with more bytes than the modules hold cannot tell which of them are the image.
+    else if (!answerEnded(port)) return true;
     for (int i = 0; i < n; ++i) gFeedbackImage.storeByte(i, bytes[i]);
     if (n > 0 && n == want) gFeedbackImage.publish(want);
     if (n >= 2) hooks_.showFeedback(bytes[(n - 2) & ~1], bytes[((n - 2) & ~1) + 1]);
@@ -202,11 +255,13 @@ void CommandStationPass::checkPower(SerialPort& port) {
     const P50Message q = encodeQuery(kXStatus, p50x_);
     writeAll(port, q.bytes, q.length);
     uint8_t status = 0;
-    const int got = port.read(&status, 1);
+    const int got = readReply(port, &status, 1);
     if (got != 1) markOverdue();
-    hooks_.sleep(10);
-    discardWaiting(port, kMaxDiscard);
-    if (got == 1 && !(status & 0x08)) hooks_.emergencyStop(6);
+    // Whatever follows the one byte is dropped until the line is quiet; when something did follow,
+    // the link was not in step with the station and the byte is not taken for the power state.
+    hooks_.sleep(kQuietMs);
+    const bool alone = dropUntilQuiet(port) == 0;
+    if (got == 1 && alone && !(status & 0x08)) hooks_.emergencyStop(6);
 }
 
 // XEvtLok: records of 5 bytes up to a record whose first byte is 0x80 or more. The records that fit
@@ -217,13 +272,13 @@ void CommandStationPass::readLocoEvents(SerialPort& port) {
     writeAll(port, q.bytes, q.length);
     std::vector<uint8_t> records;
     uint8_t chunk[5] = {};
-    int last = port.read(chunk, 1);
+    int last = readReply(port, chunk, 1);
     if (last != 1) markOverdue();
     uint8_t recordStart = chunk[0];
     for (int record = 0; last > 0 && recordStart < 0x80 && record < kMaxDrainedRecords; ++record) {
         // The other 4 bytes of this record and the first byte of the next.
         uint8_t rec[5] = {recordStart};
-        last = port.read(chunk, 5);
+        last = readReply(port, chunk, 5);
         if (last != 5) {
             markOverdue();
             break;
@@ -232,7 +287,12 @@ void CommandStationPass::readLocoEvents(SerialPort& port) {
         if (record < kMaxLocoEventRecords) records.insert(records.end(), rec, rec + 5);
         recordStart = chunk[4];
     }
-    if ((last == 1 || last == 5) && recordStart >= 0x80 && !records.empty()) hooks_.locoEvents(records);
+    if (last != 1 && last != 5) return;
+    if (recordStart < 0x80) {  // more records than are read: the rest is dropped, nothing applied
+        dropUntilQuiet(port);
+        return;
+    }
+    if (answerEnded(port) && !records.empty()) hooks_.locoEvents(records);
 }
 
 // XEvtTrn: a count n, then n records of 2 bytes, all read and applied.
@@ -240,18 +300,17 @@ void CommandStationPass::readAccessoryEvents(SerialPort& port) {
     const P50Message q = encodeQuery(kXEvtTrn, p50x_);
     writeAll(port, q.bytes, q.length);
     uint8_t count = 0;
-    if (port.read(&count, 1) != 1) {
+    if (readReply(port, &count, 1) != 1) {
         markOverdue();
         return;
     }
-    if (count == 0) return;
     std::vector<uint8_t> records(2 * static_cast<size_t>(count));
     int n = 0;
     while (n < static_cast<int>(records.size())) {
-        const int got = port.read(records.data() + n, static_cast<int>(records.size()) - n);
+        const int got = readReply(port, records.data() + n, static_cast<int>(records.size()) - n);
         if (got <= 0) break;
         n += got;
     }
-    if (n == static_cast<int>(records.size())) hooks_.accessoryEvents(records);
-    else markOverdue();
+    if (n != static_cast<int>(records.size())) markOverdue();
+    else if (answerEnded(port) && count != 0) hooks_.accessoryEvents(records);
 }

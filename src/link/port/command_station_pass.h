@@ -27,6 +27,8 @@ struct CommandStationHooks {
     std::function<void(int code)> logError;
     // Sleeps up to ms; false when the link closes meanwhile.
     std::function<bool(int ms)> sleep;
+    // False once the link closes, which ends the wait for an owed reply early (none: never).
+    std::function<bool()> open;
 };
 
 // At most this many records of an XEvtLok answer are kept (the 52-byte link buffer); further ones are
@@ -51,7 +53,10 @@ private:
     void sendWithReply(vestrel::SerialPort& port, const P50Message& m);
     void switchSolenoidsOff(vestrel::SerialPort& port, const LinkCommand& c);
     bool writeAll(vestrel::SerialPort& port, const uint8_t* bytes, int n);
-    void discardLateReplies(vestrel::SerialPort& port);
+    void settleOwedReply(vestrel::SerialPort& port);
+    int dropUntilQuiet(vestrel::SerialPort& port);
+    bool answerEnded(vestrel::SerialPort& port);
+    int readReply(vestrel::SerialPort& port, uint8_t* bytes, int n);
     void markOverdue();
     bool readFeedback(vestrel::SerialPort& port);
     bool readP50XFeedback(vestrel::SerialPort& port);
@@ -68,6 +73,7 @@ private:
     int unansweredPolls_ = 0;
     uint16_t lastTurnout_ = 0;
     bool replyOverdue_ = false;  // a read gave up before its reply had come whole
+    bool silent_ = false;        // an owed reply never came; the station has answered nothing since
     std::atomic<int> overdueReads_{0};
     std::vector<uint16_t> switchedOn_;  // P50X: accessory addresses switched on and not yet off
 };

@@ -114,6 +114,7 @@ void TCom::Execute() {
     hooks.selectFormat = [] { selectTrackFormat(0, 0, 0); };
     hooks.logError = [](int code) { logLinkError(code, 0, 0, 0); };
     hooks.sleep = [this](int ms) { return sleepMs(ms); };
+    hooks.open = [this] { return !Terminated() && gLinkOpen; };
     CommandStationPass pass(p50x_, cts_, std::move(hooks));
 
     while (!Terminated() && gLinkOpen) {

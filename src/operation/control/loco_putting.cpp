@@ -66,6 +66,7 @@ int putLocoOnTrack(LocoRec* loco) {
     loco->shownSpeed = loco->speedValue = loco->targetStep = loco->currentStep = 0;
     loco->nextStepTime = 0;
     loco->holdCountdown = 0;
+    loco->stepAfterHold = 0;
     loco->contactRole = loco->heading == 'H' ? 6 : 1;
     loco->run.runFlagsA &= static_cast<uint8_t>(~0x0F);
     {

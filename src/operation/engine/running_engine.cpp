@@ -1,6 +1,7 @@
 #include "operation/engine/running_engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "layout/model/layout_model.h"
 #include "link/buffers/link_buffers.h"
@@ -25,9 +26,15 @@ WagonRec* gVehicleWalkWagon = nullptr;
 bool countDownDirectionHold(LocoRec* l) {
     if (l->holdCountdown == 0) return true;
     if (--l->holdCountdown != 0) return false;
-    l->targetStep = 0;
-    showLocoSpeed(l, 0);
-    queueLocoSpeed(l, 0);
+    // The direction-change code has been on the track long enough: the locomotive stops, unless the
+    // command station's throttle set a step meanwhile, which goes out now (and stands).
+    if (const int after = std::exchange(l->stepAfterHold, int16_t{0}); after > 0) {
+        setLocoSpeedStep(l, after);
+    } else {
+        l->targetStep = 0;
+        showLocoSpeed(l, 0);
+        queueLocoSpeed(l, 0);
+    }
     if (l->mode == kModeRoute) {
         l->currentStep = 1;
         l->nextStepTime = static_cast<int32_t>(gMsTick - 1);

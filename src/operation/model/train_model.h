@@ -109,6 +109,9 @@ struct LocoRec {
     WagonRec* helperWagon = nullptr;  // a helper locomotive's stand-in inside another train
     // In memory only: the 1-based number of its route while the routes are reloaded (0 none).
     int16_t savedRoute = 0;
+    // In memory only: a step the command station's throttle set while the direction-change code was
+    // held; it goes out when the hold ends (0 none).
+    int16_t stepAfterHold = 0;
 };
 
 // Speed steps of each decoder type.

@@ -160,6 +160,84 @@ TEST(CommandStationPass, AReplyThatComesAfterItsReadGaveUpIsNotTakenForTheNextOn
     }
 }
 
+TEST(CommandStationPass, AfterAFaultyAnswerTheNextPollsAndCommandsReadTheirOwnReplies) {
+    // A station that answers in order: one answer comes late (counted from the moment the link gave
+    // up on it), not at all, or with bytes too many. Then 20 rounds of a speed command and a poll
+    // with new feedback each: every poll reads its own image, the power check its own state, the
+    // event queries their own (empty) lists, and no read gives up. Bytes numbered from 0: XLok 80,
+    // XStatus A2 (bit 3 power on), XEvtLok C9, XEvtTrn CA, XEvtSen CB; P50 polls with 80 + modules.
+    using Fault = FakeCommandStation::AnswerFault;
+    struct Case {
+        const char* what;
+        bool p50x;
+        uint8_t command;  // whose answer is faulty
+        Bytes trigger;    // what is queued to get it
+        int delayMs;      // late: held back until the link gave up on it, then this long; 0 not late
+        Fault fault;
+        Bytes locoEvents;
+    };
+    const Bytes xlok{0x58, 0x80, 0x05, 0x00, 0x2E, 0x60}, poll{0x82};
+    Bytes twelve;
+    for (int i = 0; i < 12; ++i) twelve.insert(twelve.end(), {0x01, 0x02, static_cast<uint8_t>(7 + i), 0x80, 0x02});
+    twelve.push_back(0x80);
+    const Case cases[] = {
+        {"XLok answer 0.4 s late", true, 0x80, xlok, 300, {}, {}},
+        {"XLok answer 1.5 s late", true, 0x80, xlok, 1400, {}, {}},
+        {"XEvtLok answer with one record late", true, 0xC9, poll, 300, {}, {0x01, 0x02, 0x07, 0x80, 0x02, 0x80}},
+        {"XEvtLok answer with 12 records late", true, 0xC9, poll, 300, {}, twelve},
+        {"XEvtSen answer late", true, 0xCB, poll, 300, {}, {}},
+        {"XStatus answer late", true, 0xA2, poll, 300, {}, {}},
+        {"XEvtTrn answer late", true, 0xCA, poll, 300, {}, {}},
+        {"XLok answer dropped", true, 0x80, xlok, 0, {{}, 0, true, {}, {}}, {}},
+        {"XLok answer with a byte before it", true, 0x80, xlok, 0, {{}, 0, false, {0x00}, {}}, {}},
+        {"XEvtSen answer with a byte after it", true, 0xCB, poll, 0, {{}, 0, false, {}, {0x00}}, {}},
+        {"XStatus answer with a byte after it", true, 0xA2, poll, 0, {{}, 0, false, {}, {0x00}}, {}},
+        {"XEvtLok answer with a byte after it", true, 0xC9, poll, 0, {{}, 0, false, {}, {0x01}}, {}},
+        {"P50: S88 answer 1.5 s late", false, 0x82, poll, 1400, {}, {}},
+        {"P50: S88 answer dropped", false, 0x82, poll, 0, {{}, 0, true, {}, {}}, {}},
+        {"P50: S88 answer with a byte before it", false, 0x82, poll, 0, {{}, 0, false, {0x00}, {}}, {}},
+        {"P50: S88 answer with a byte after it", false, 0x82, poll, 0, {{}, 0, false, {}, {0x00}}, {}},
+        {"P50: XLok answer 0.4 s late", false, 0x80, xlok, 300, {}, {}},
+        {"P50: XEvtTrn answer with a byte before it", false, 0xCA, poll, 0, {{}, 0, false, {0x01}, {}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A read gives up after 200 ms, so an owed answer is awaited up to 4 s.
+        Rig rig(c.p50x, 200);
+        ASSERT_TRUE(rig.port);
+        rig.station.setModule(1, 0x11, 0x22);
+        rig.station.setModule(2, 0x33, 0x44);
+        if (!c.locoEvents.empty()) rig.station.setLocoEvents(c.locoEvents);
+        Fault fault = c.fault;
+        if (c.delayMs > 0) {
+            const int gaveUp = rig.pass.overdueReads();
+            fault.due = [&rig, gaveUp] { return rig.pass.overdueReads() > gaveUp; };
+            fault.delayMs = c.delayMs;
+        }
+        rig.station.scheduleFault(c.command, fault);
+        rig.send(c.trigger);
+        const size_t after = rig.station.messages().size();
+        const int overdue = rig.pass.overdueReads();
+        rig.calls.locoEvents.clear();
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(round);
+            const uint8_t v = static_cast<uint8_t>(round);
+            rig.send({0x58, 0x80, 0x05, 0x00, v, 0x60});
+            rig.station.setModule(1, v, static_cast<uint8_t>(0x80 | v));
+            rig.station.setModule(2, static_cast<uint8_t>(~v), static_cast<uint8_t>(0x40 | v));
+            rig.send(poll);
+            ASSERT_EQ((Bytes{gFeedbackImage.byteAt(0), gFeedbackImage.byteAt(1), gFeedbackImage.byteAt(2), gFeedbackImage.byteAt(3)}),
+                      (Bytes{v, static_cast<uint8_t>(0x80 | v), static_cast<uint8_t>(~v), static_cast<uint8_t>(0x40 | v)}));
+        }
+        EXPECT_TRUE(rig.calls.stops.empty()) << "a false stop, first reason " << (rig.calls.stops.empty() ? 0 : rig.calls.stops[0]);
+        EXPECT_TRUE(rig.calls.accessoryEvents.empty()) << "accessories the station never reported";
+        EXPECT_TRUE(rig.calls.locoEvents.empty());
+        EXPECT_EQ(rig.pass.overdueReads(), overdue) << "a read gave up after the fault";
+        // Every round sent its command, its poll and the three questions after it.
+        EXPECT_EQ(rig.station.messagesSoFar().size(), after + 20 * 5);
+    }
+}
+
 TEST(CommandStationPass, PowerOffReportedByTheCommandStation) {
     Rig rig(true);
     rig.station.setPower(false);

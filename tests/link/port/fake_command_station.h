@@ -1,8 +1,9 @@
 #pragma once
 // A command station on the master side of a pseudo-terminal, speaking P50 (with "X" commands) or
 // P50X alone, on a thread of its own. It answers from its feedback modules, its power state and the
-// events a test gives it; it can fall silent, answer in pieces, or go away (master closed). Every
-// message it received is logged.
+// events a test gives it, in order, as a serial station does; it can fall silent, answer in pieces,
+// answer one command late, not at all, or with bytes too many, send bytes unasked, or go away
+// (master closed). Every message it received is logged.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -40,6 +41,22 @@ public:
     void holdNextAnswerUntil(std::function<bool()> due) {
         std::lock_guard<std::mutex> l(m_);
         due_ = std::move(due);
+    }
+    // A fault of the next answer to one command: its P50X code (also behind the "X" of P50), or the
+    // feedback poll byte of P50.
+    struct AnswerFault {
+        std::function<bool()> due;  // late: held back until this holds (reading nothing meanwhile) ...
+        int delayMs = 0;            // ... and this long after
+        bool dropped = false;
+        std::vector<uint8_t> before, after;  // bytes too many, around the answer
+    };
+    void scheduleFault(uint8_t command, AnswerFault f) {
+        std::lock_guard<std::mutex> l(m_);
+        faults_[command] = std::move(f);
+    }
+    void sendUnasked(const std::vector<uint8_t>& bytes) {
+        std::lock_guard<std::mutex> l(m_);
+        pty_.send(bytes);
     }
     // Raw bytes of the next XEvtLok answer (records and terminator) and XEvtTrn answer (count and records).
     void setLocoEvents(std::vector<uint8_t> raw) { std::lock_guard<std::mutex> l(m_); locoEvents_ = std::move(raw); }
@@ -102,16 +119,27 @@ private:
         }
         return true;
     }
-    void answer(const std::vector<uint8_t>& a) {
+    void answer(uint8_t command, std::vector<uint8_t> a) {
         if (silent_ || a.empty()) return;
         std::function<bool()> due;
+        AnswerFault fault;
         {
             std::lock_guard<std::mutex> l(m_);
             due = std::exchange(due_, {});
+            auto it = faults_.find(command);
+            if (it != faults_.end()) {
+                fault = std::move(it->second);
+                faults_.erase(it);
+                if (fault.due) due = fault.due;
+            }
         }
+        if (fault.dropped) return;
+        a.insert(a.begin(), fault.before.begin(), fault.before.end());
+        a.insert(a.end(), fault.after.begin(), fault.after.end());
         // A generous limit: only a broken test waits that long.
         for (int i = 0; due && !due() && i < 60000 && !stop_; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
         if (!pieces_) {
             std::lock_guard<std::mutex> l(m_);
             pty_.send(a);
@@ -178,6 +206,7 @@ private:
             }
             std::vector<uint8_t> msg{b}, a;
             bool whole = true;
+            uint8_t command = b;
             if (p50x_) {
                 whole = p50xCommand(b, msg, a);
             } else if (b == 0x58) {
@@ -185,6 +214,7 @@ private:
                 whole = nextByte(c);
                 if (whole) {
                     msg.push_back(c);
+                    command = c;
                     whole = p50xCommand(c, msg, a);
                 }
             } else if (b >= 0x80 && b <= 0x9F) {
@@ -197,7 +227,7 @@ private:
                 messages_.push_back(msg);
             }
             if (!whole) return;
-            answer(a);
+            answer(command, std::move(a));
         }
     }
 
@@ -205,6 +235,7 @@ private:
     PtyPair pty_;
     mutable std::mutex m_;
     std::map<int, std::pair<uint8_t, uint8_t>> modules_;
+    std::map<uint8_t, AnswerFault> faults_;
     std::vector<uint8_t> locoEvents_, accessoryEvents_, sensorAnswer_;
     std::vector<std::vector<uint8_t>> messages_;
     bool power_ = true;
