@@ -7,5 +7,7 @@ scripts/install-deps.sh
 scripts/build.sh build -DVESTREL_TESTS=OFF -DVESTREL_BENCH=OFF
 mkdir -p run
 cp -rn data/. run/ 2>/dev/null || true
+# The help page is the program's, not the user's: the one of this version replaces an older one.
+cp -f data/Vestrel_n.htm run/
 cd run
 exec ../build/VestrelWin "$@"

@@ -4,6 +4,8 @@
 #include <QUrl>
 
 #include "platform/paths.h"
+#include "platform/text_codec.h"
+#include "shell/config/messages.h"
 
 namespace {
 
@@ -59,4 +61,14 @@ std::string helpTopicUrl(int topic) {
     return url.toString().toStdString();
 }
 
-void showHelpTopic(int topic) { QDesktopServices::openUrl(QUrl(QString::fromStdString(helpTopicUrl(topic)))); }
+// Without a browser the desktop opens nothing: the user is told where the page lies, to open it elsewhere.
+void showHelpTopic(int topic) {
+    const QUrl url(QString::fromStdString(helpTopicUrl(topic)));
+    if (QDesktopServices::openUrl(url)) return;
+    QString where = url.toLocalFile();
+    if (const char* anchor = anchorOf(topic)) {
+        QString chapter = QString::fromLatin1(anchor + 1).replace('_', ' ').trimmed();
+        where += QString(", hoofdstuk \"%1\"").arg(chapter);
+    }
+    showDialogMessage(vestrel::toCp1252("Er is geen webbrowser om de help te tonen. Open de helppagina zelf: " + where), 1);
+}

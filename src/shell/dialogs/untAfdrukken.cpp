@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -28,6 +29,18 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
     b->setGeometry(x, y, 80, 25);
     return b;
 }
+// The PDF file to print to, empty when the user cancelled; a name without an extension gets ".pdf".
+QString askPdfFileName() {
+    QFileDialog chooser(frmSchema, "Afdrukken naar PDF-bestand", QDir::currentPath(), "PDF (*.pdf)");
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setDefaultSuffix("pdf");
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
+    QString file = chooser.selectedFiles().first();
+    // Not every platform's own file dialog adds the default extension.
+    if (QFileInfo(file).suffix().isEmpty()) file += ".pdf";
+    return file;
+}
+
 }  // namespace
 
 TfrmAfdrukken::TfrmAfdrukken(QWidget* parent) : QDialog(parent) {
@@ -68,10 +81,10 @@ void TfrmAfdrukken::btnOKClick() {
     if (printerInstalled()) {
         failure = printMainWindow();
     } else {
-        // A desktop without a printer can still keep the page: as a PDF file the user names.
-        const QString file = QFileDialog::getSaveFileName(frmSchema, "Afdrukken naar PDF-bestand", QDir::currentPath(),
-                                                          "PDF (*.pdf)");
-        failure = file.isEmpty() ? kNoPrinterMessage : printMainWindowToPdf(file.toStdString());
+        // A desktop without a printer can still keep the page: as a PDF file the user names. Cancelling
+        // the file dialog writes nothing and needs no word.
+        const QString file = askPdfFileName();
+        if (!file.isEmpty()) failure = printMainWindowToPdf(file.toStdString());
     }
     if (!failure.empty()) showDialogMessage(failure, 1);
 }

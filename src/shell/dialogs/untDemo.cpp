@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
 #include "shell/main/demo.h"
+#include "shell/model/app_state.h"
 #include "shell/window/form_setup.h"
 #include "shell/window/mouse_pointer.h"
 
@@ -52,11 +54,20 @@ void TfrmDemo::placeAtBottom() {
     const QScreen* screen = this->screen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    const int outerHeight = std::max(frame.height(), height());
-    const int x = area.left() + std::max(0, (area.width() - frame.width()) / 2);
-    const int y = std::max(area.top(), area.bottom() + 1 - outerHeight);
-    move(x, y);
+    placeFrameOnScreen(this, area.left() + std::max(0, (area.width() - frameGeometry().width()) / 2), area.bottom() + 1);
+}
+
+// Esc leaves the window where it is: a user who has just ended an entry with Esc must not lose the demo
+// by one press too many, and a window hidden while the demo runs would leave no way on but the menu.
+void TfrmDemo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmDemo::reject() {
+    if (gDemoStep != 0) runDemoStep(-1);
+    // Ending the demo closes this window too, but not from inside its own close.
+    QDialog::reject();
 }
 
 bool TfrmDemo::event(QEvent* event) {

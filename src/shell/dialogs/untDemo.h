@@ -20,8 +20,12 @@ public:
     // At the bottom of the screen, moved up as far as needed to stay on it.
     void placeAtBottom();
 
+    // Closing the window (its close box) ends a running demo as "STOP" does.
+    void reject() override;
+
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 extern TfrmDemo* frmDemo;

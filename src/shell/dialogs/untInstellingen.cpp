@@ -304,6 +304,8 @@ void TfrmInstellingen::buildNet() {
 void TfrmInstellingen::FormShow(bool withSender) {
     const bool free = gDemoStep == 0;
     enableAll({pctInstellingen, btnOK, btnAnnuleren}, free);
+    // Shown by a demo, only "Help" could take the focus; shown to the user again, Enter means OK.
+    if (free && focusWidget() == btnHelp) btnOK->setFocus();
     const Settings& s = gSettings;
     setIndex(cboCompoort, s.cboCompoort - '1');
     setIndex(cboCompoortb, s.cboCompoortb - '0');

@@ -65,8 +65,9 @@ void finishDemo() {
         toggleControlPostSession(13);
     // Opened by a step, with its pages locked for the demo: not left behind.
     if (frmInstellingen && frmInstellingen->isVisible()) frmInstellingen->close();
-    if (frmDemo) frmDemo->close();
+    // No demo runs any more when its window closes: closing it is otherwise the user's way out.
     gDemoStep = 0;
+    if (frmDemo) frmDemo->close();
     if (frmSchema) frmSchema->FormActivate();
     // The demo played the detectors itself: the polls start again, and the blocks are shown as the
     // user's own setting has them.
@@ -145,6 +146,9 @@ void startDemo(int n) {
     }
     frmDemo->setWindowTitle(vestrel::fromCp1252(title));
     if (n >= 2 && !loadDemoLayout(n)) return;
+    // The menus of a running demo also where no session starts (the drawing and route demos, and the
+    // track-control demo until its session).
+    if (frmSchema) frmSchema->FormActivate();
     frmDemo->show();
     frmDemo->placeAtBottom();
     performDemoStep();

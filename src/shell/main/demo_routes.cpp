@@ -1,9 +1,6 @@
 // The steps of demos 2, 5 and 7: a route, seven locomotives with routes, step programs.
 #include <QComboBox>
 #include <QPushButton>
-#include <QScreen>
-
-#include <algorithm>
 
 #include "layout/dialogs/untSektie.h"
 #include "layout/frame/render.h"
@@ -23,6 +20,7 @@
 #include "shell/model/app_state.h"
 #include "shell/model/input_state.h"
 #include "shell/window/input_routing.h"
+#include "shell/window/form_setup.h"
 #include "shell/window/untSchema.h"
 #include "steps/dialogs/untStappen.h"
 #include "steps/model/step_program.h"
@@ -187,12 +185,7 @@ void showDemoProgram(int index) {
 // The editor to the right of the main window, or at the screen's right edge when there is no room.
 void placeBesideMainWindow(QWidget* form) {
     const QRect main = frmSchema->frameGeometry();
-    int x = main.right() + 1;
-    if (const QScreen* screen = frmSchema->screen()) {
-        const QRect area = screen->availableGeometry();
-        x = std::max(area.left(), std::min(x, area.right() + 1 - form->frameGeometry().width()));
-    }
-    form->move(x, main.top());
+    placeFrameOnScreen(form, main.right() + 1, main.top());
 }
 
 // Waits for the train to reach `block`; the inputs follow the vehicles meanwhile.

@@ -2,6 +2,10 @@
 
 #include "layout/frame/render.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <memory>
 
 #include "layout/draw/diagram_area.h"
@@ -132,6 +136,12 @@ int WinMain(int argc, char** argv) {
     gCanvasCentre = {320, 240};
     std::unique_ptr<TApplication> app;
     if (!QApplication::instance()) app = std::make_unique<TApplication>(argc, argv);
+    // Qt's own dialogs (the file dialog, its buttons) speak Dutch like the program, where the system
+    // has Qt's Dutch translations; without them they stay English.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Dutch, QLocale::Netherlands), "qtbase", "_",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     try {
         createForms();
         if (!programEndRequested()) {

@@ -1,15 +1,26 @@
 // Help pages and the name sort.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QFile>
 #include <QObject>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/paths.h"
 #include "shell/config/help.h"
+#include "shell/config/messages.h"
+#include "shell/dialogs/untBoodschap.h"
+#include "shell/main/session.h"
+#include "shell/model/app_state.h"
+#include "shell/shell_test_support.h"
+#include "shell/window/untSchema.h"
 #include "shell/model/name_sort.h"
 #include "test_support.h"
 
@@ -69,17 +80,86 @@ TEST(Help, DeepCurrentFolderIsKeptWhole) {
               vestrel::currentDirectory() + "/Vestrel_n.htm");
 }
 
-TEST(Help, ThePageWeShipHasEveryAnchor) {
+// The text of the page's section at that anchor, its tags left out: up to the next heading.
+QString sectionText(const QString& html, const QString& anchor) {
+    const QString mark = "name=\"" + anchor + "\"></a>";
+    const qsizetype at = html.indexOf(mark);
+    if (at < 0) return {};
+    qsizetype end = html.indexOf("<h2", at);
+    if (end < 0) end = html.indexOf("</body>", at);
+    QString text = html.mid(at + mark.size(), end - at - mark.size());
+    text.remove(QRegularExpression("<[^>]*>"));
+    return text.simplified();
+}
+
+QString shippedPage() {
     const auto shipped = std::filesystem::path(VESTREL_FIXTURES) / "../../data/Vestrel_n.htm";
     QFile page(QString::fromStdString(shipped.string()));
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(page.readAll());
+    return page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
+}
+
+// Every anchor of the topic table leads to a section of its own with a text under its heading.
+TEST(Help, ThePageWeShipHasATextAtEveryAnchor) {
+    const QString html = shippedPage();
+    ASSERT_FALSE(html.isEmpty());
     for (int topic = 0; topic <= 60; ++topic) {
         const QUrl url(QString::fromStdString(helpTopicUrl(topic)));
+        if (!url.hasFragment()) continue;
+        EXPECT_GE(sectionText(html, url.fragment()).size(), 100) << topic << " " << url.fragment().toStdString();
+    }
+}
+
+// What the user reaches with F1, "Inhoud", the control-post panel and the Help button of every window, in
+// the editor and in a session: each opens the page, at a section that says what the window does and how
+// to work it.
+TEST(Help, EveryHelpTheProgramOpensHasItsText) {
+    const QString html = shippedPage();
+    ASSERT_FALSE(html.isEmpty());
+    RunningProgram program;
+    program.start();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    std::vector<std::string> sources;
+    auto open = [&](const std::string& source, const std::function<void()>& action) {
+        const qsizetype before = catcher.opened.size();
+        action();
+        for (qsizetype i = before; i < catcher.opened.size(); ++i) sources.push_back(source);
+        EXPECT_EQ(catcher.opened.size(), before + 1) << source;
+    };
+    for (const bool session : {false, true}) {
+        if (session) toggleControlPostSession(13);
+        ASSERT_EQ(sessionRunning(), session);
+        const std::string mode = session ? " in a session" : "";
+        open("F1" + mode, [] { frmSchema->mnuHulp->trigger(); });
+        open("Inhoud" + mode, [] { frmSchema->mnuInhoud->trigger(); });
+        for (QWidget* form : QApplication::topLevelWidgets())
+            if (auto* help = form->findChild<QPushButton*>("btnHelp", Qt::FindDirectChildrenOnly))
+                open(form->objectName().toStdString() + mode, [help] { help->click(); });
+    }
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.opened.size(), static_cast<qsizetype>(sources.size()));
+    ASSERT_GE(sources.size(), 30u);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const QUrl& url = catcher.opened[static_cast<qsizetype>(i)];
+        EXPECT_EQ(url.toLocalFile().toStdString(), vestrel::currentDirectory() + "/Vestrel_n.htm") << sources[i];
         if (url.hasFragment()) {
-            EXPECT_TRUE(html.contains("name=\"" + url.fragment() + "\"")) << topic;
+            EXPECT_GE(sectionText(html, url.fragment()).size(), 300) << sources[i] << " " << url.fragment().toStdString();
         }
     }
+}
+
+// Where no browser opens the page, the program names it, with the chapter, in its message window.
+TEST(Help, WithoutABrowserTheMessageNamesThePage) {
+    RunningProgram program;
+    program.start();
+    showDialogMessage("", 3);
+    // The offscreen platform has no browser to open a page with: the desktop answers as it does then.
+    frmSchema->mnuHulp->trigger();
+    EXPECT_TRUE(frmBoodschap->isVisible());
+    const std::string text = lastDialogMessage();
+    EXPECT_NE(text.find("geen webbrowser"), std::string::npos) << text;
+    EXPECT_NE(text.find(vestrel::currentDirectory() + "/Vestrel_n.htm"), std::string::npos) << text;
+    EXPECT_NE(text.find("Bouwstenen invoegen"), std::string::npos) << text;
 }
 
 std::vector<std::string> sorted(std::vector<const char*> names, char terminator = '\0', int n = -1) {

@@ -145,12 +145,31 @@ TEST_F(Printing, WithoutAPrinterThePageGoesToAPdfFileTheUserNames) {
     EXPECT_TRUE(programPrinter().outputFileName().isEmpty());  // the next print asks again
 }
 
-TEST_F(Printing, NoPrinterAndNoFileOrAPrinterThatCannotStartIsReported) {
+// Cancelling the file dialog prints nothing and says nothing: it was the user's choice, not a fault.
+TEST_F(Printing, CancellingThePdfFileWritesNothingAndSaysNothing) {
     programPrinter().setOutputFileName(QString());
+    showDialogMessage("vooraf", 3);
     nameFileWhenAsked("");
     frmAfdrukken->show();
     frmAfdrukken->btnOK->click();
-    EXPECT_EQ(lastDialogMessage(), kNoPrinterMessage);
+    EXPECT_EQ(lastDialogMessage(), "vooraf");
+    for (const auto& entry : std::filesystem::directory_iterator(program.dir.path()))
+        EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
+}
+
+TEST_F(Printing, ANameWithoutAnExtensionGetsPdf) {
+    programPrinter().setOutputFileName(QString());
+    const std::string stem = testsupport::artefactPath("main_window_typed_name");
+    std::filesystem::remove(stem);
+    std::filesystem::remove(stem + ".pdf");
+    nameFileWhenAsked(stem);
+    frmAfdrukken->show();
+    frmAfdrukken->btnOK->click();
+    EXPECT_TRUE(std::filesystem::exists(stem + ".pdf"));
+    EXPECT_FALSE(std::filesystem::exists(stem));
+}
+
+TEST_F(Printing, APrinterThatCannotStartIsReported) {
     programPrinter().setOutputFileName("/nonexistent-folder/print.pdf");
     frmAfdrukken->show();
     frmAfdrukken->btnOK->click();

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -29,7 +31,7 @@ TEST(ProgramEntry, StartsAnswersTheStartDialogAndEndsWhenTheMainWindowCloses) {
     f.loco = "Station.loc";
     testsupport::writeBytes(dir.file("vestrel.cfg"), f.bytes());
 
-    std::string title, scale, zoom;
+    std::string title, scale, zoom, lookIn, cancel;
     bool formsInOrder = false;
     whenModal([&](QWidget* modal) {
         formsInOrder = modal == frmInfo && frmSchema && frmBoodschap;
@@ -44,6 +46,12 @@ TEST(ProgramEntry, StartsAnswersTheStartDialogAndEndsWhenTheMainWindowCloses) {
         title = frmSchema->windowTitle().toStdString();
         scale = frmSchema->lblSchaalwaarde->text().toStdString();
         zoom = frmSchema->lblZoomwaarde->text().toStdString();
+        // Qt's own file dialog, as the print to a PDF file shows it.
+        QFileDialog chooser(frmSchema);
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+        if (auto* label = chooser.findChild<QLabel*>("lookInLabel")) lookIn = label->text().toStdString();
+        if (auto* box = chooser.findChild<QDialogButtonBox*>("buttonBox"))
+            if (QPushButton* b = box->button(QDialogButtonBox::Cancel)) cancel = b->text().toStdString();
         frmSchema->close();
     });
     watch->start();
@@ -57,6 +65,8 @@ TEST(ProgramEntry, StartsAnswersTheStartDialogAndEndsWhenTheMainWindowCloses) {
     EXPECT_FALSE(scale.empty());  // the read-outs of the layout loaded before the other forms existed
     EXPECT_FALSE(zoom.empty());
     EXPECT_EQ(gNetMode, 0);
+    EXPECT_EQ(lookIn, "Zoeken in:");
+    EXPECT_EQ(cancel, "Annuleren");
     EXPECT_EQ(frmSchema, nullptr);  // every form is gone again
     EXPECT_EQ(frmInfo, nullptr);
     EXPECT_EQ(gCanvasSize.width, 800);
