@@ -478,9 +478,9 @@ TEST_F(StepEditor, TheSaveButtonShowsItsCaptionInEveryMode) {
     for (const ModeCase& c : cases) {
         c.enter();
         ASSERT_TRUE(frmStappen->isVisible()) << c.title;
-        ASSERT_EQ(frmStappen->windowTitle(), c.title);
+        ASSERT_EQ(frmStappen->windowTitle().toStdString(), c.title);
         QPushButton* save = frmStappen->btnOpslaan;
-        EXPECT_EQ(save->text(), c.caption);
+        EXPECT_EQ(save->text().toStdString(), c.caption);
         EXPECT_LE(save->sizeHint().width(), save->width()) << c.caption;
         EXPECT_TRUE(frmStappen->rect().contains(save->geometry())) << c.caption;
         frmStappen->btnAnnuleren->click();
