@@ -1,16 +1,23 @@
 // A client receiving the full copy of the full layout with 20 trains of 10 wagons, read by read as the
 // server's send passes cut it (the banner first, which empties the client's model of the same 20
 // trains). Reported: the whole copy, and the worst single read in CPU time (target: at most 0.5 ms);
-// apart from the reads, the full redraw that the next main cycle tick makes of the copied layout. Once
-// for the first copy into a fresh client (its window grows to the server's canvas), once for later ones.
+// apart from the reads, the full redraw that the next main cycle tick makes of the copied layout.
+// The first copy into a fresh client is measured in fresh processes of this program, one copy each: a
+// client that has just started, shown its window and answered its start dialog, and holds nothing else
+// that an earlier copy left (fonts, back buffer, canvas size, caches). Later copies run in this process.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -60,6 +67,7 @@ std::vector<Bytes> serverReads() {
 }
 
 struct CopyTimes {
+    double whole = 0;       // all reads together
     double worst = 0;       // the longest single read
     double worstBanner = 0; // the banner's read
     int failures = 0;
@@ -77,6 +85,7 @@ void receiveCopy(const std::vector<Bytes>& reads, CopyTimes& times) {
         const int result = netClientReceive(gNetCarriedBytes + static_cast<int>(r.size()));
         const double us = threadCpuUs() - start;
         times.failures += result == 0;
+        times.whole += us;
         times.worst = std::max(times.worst, us);
         if (i == 0) times.worstBanner = std::max(times.worstBanner, us);
     }
@@ -128,34 +137,116 @@ void showMainWindow() {
     for (int k = 0; k < 50; ++k) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// The first copy into a fresh client: its shown window still has the size it started with, and grows
-// to the server's canvas. The next tick's redraw (which the growing now belongs to) is reported apart.
-void BM_FirstCopyIntoAFreshClient(benchmark::State& state) {
+constexpr const char* kFreshClientReads = "VESTREL_BENCH_FRESH_CLIENT_READS";
+
+void writeReads(const QString& path, const std::vector<Bytes>& reads) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    for (const Bytes& r : reads) {
+        const uint32_t n = static_cast<uint32_t>(r.size());
+        f.write(reinterpret_cast<const char*>(&n), sizeof n);
+        f.write(reinterpret_cast<const char*>(r.data()), static_cast<qint64>(n));
+    }
+}
+
+std::vector<Bytes> readReads(const char* path) {
+    std::vector<Bytes> reads;
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::ReadOnly)) return reads;
+    uint32_t n = 0;
+    while (f.read(reinterpret_cast<char*>(&n), sizeof n) == sizeof n) {
+        Bytes r(n);
+        if (f.read(reinterpret_cast<char*>(r.data()), n) != static_cast<qint64>(n)) break;
+        reads.push_back(std::move(r));
+    }
+    return reads;
+}
+
+// The fresh process: a client that has started and shown its window, then receives its first copy and
+// redraws on its next tick. Says its figures on one line.
+int runFreshClient(int argc, char** argv, const char* readsPath) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QTemporaryDir folder;
+    if (!folder.isValid() || chdir(folder.path().toLocal8Bit().constData()) != 0) return 1;
+    QApplication app(argc, argv);
+    createForms();
+    frmSchema->Timer1->stop();
+    showMainWindow();
+    const std::vector<Bytes> reads = readReads(readsPath);
+    CopyTimes times;
+    receiveCopy(reads, times);
+    const double start = threadCpuUs();
+    runScheduledFullRedraw();
+    const double redraw = threadCpuUs() - start;
+    std::printf("copy %f %f %f %f %d %zu %d\n", times.whole, times.worst, times.worstBanner, redraw, times.failures,
+                reads.size(), static_cast<int>(gLocsOnTrack.count()));
+    std::fflush(stdout);
+    destroyForms();
+    return 0;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The first copy into a fresh client, one fresh process per iteration. The time is the CPU time of all
+// reads of that copy; the counters are the medians and the worst over the processes.
+void BM_FirstCopyIntoAFreshClientProcess(benchmark::State& state) {
     std::vector<StepProgramRec> boxes;
     const std::vector<Bytes> reads = prepareCopy(boxes);
-    static const QSize fresh = frmSchema->ClientArea->size();  // as the program made the window
-    showMainWindow();
-    CopyTimes times;
-    double redraw = 0;
+    QTemporaryDir folder;
+    const QString readsPath = folder.filePath("reads");
+    writeReads(readsPath, reads);
+    clearTrainTables();
+    std::vector<double> worst, banner, redraw;
+    int failures = 0;
+    int trains = -1;
     for (auto _ : state) {
-        state.PauseTiming();
-        // A client that has shown nothing yet: no model, its window as it started.
-        netClearClientModel();
-        frmSchema->setClientSize(fresh.width(), fresh.height());
-        QApplication::processEvents();
-        runScheduledFullRedraw();  // an idle client's ticks have drawn what was due
-        state.ResumeTiming();
-        receiveCopy(reads, times);
-        const double start = threadCpuUs();
-        runScheduledFullRedraw();
-        redraw = std::max(redraw, threadCpuUs() - start);
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kFreshClientReads, readsPath);
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QCoreApplication::applicationFilePath(), {});
+        client.waitForFinished(120000);
+        std::istringstream said(client.readAllStandardOutput().toStdString());
+        std::string word;
+        double whole = 0, w = 0, b = 0, r = 0;
+        int failed = 1, trainsShown = -1;
+        size_t readCount = 0;
+        said >> word >> whole >> w >> b >> r >> failed >> readCount >> trainsShown;
+        if (word != "copy" || readCount != reads.size()) {
+            state.SkipWithError("the fresh client said no figures");
+            break;
+        }
+        state.SetIterationTime(whole * 1e-6);
+        worst.push_back(w);
+        banner.push_back(b);
+        redraw.push_back(r);
+        failures += failed;
+        trains = trainsShown;
     }
-    reportAndClear(state, times, reads.size(), redraw);
+    state.counters["processes"] = static_cast<double>(worst.size());
+    state.counters["reads"] = static_cast<double>(reads.size());
+    state.counters["first_copy_worst_read_us"] = median(worst);
+    state.counters["first_copy_worst_read_us_max"] = worst.empty() ? 0 : *std::max_element(worst.begin(), worst.end());
+    state.counters["first_copy_banner_read_us"] = median(banner);
+    state.counters["first_redraw_us"] = median(redraw);
+    state.counters["first_redraw_us_max"] = redraw.empty() ? 0 : *std::max_element(redraw.begin(), redraw.end());
+    state.counters["trains"] = trains;
+    state.counters["failed_reads"] = failures;
+    gNetLinkState = 0;
+    gRunWithoutTrack = 0;
 }
-// Registered first: the size it keeps is taken before any copy grew the window.
-BENCHMARK(BM_FirstCopyIntoAFreshClient)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstCopyIntoAFreshClientProcess)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientFullCopyOfTheFullLayout)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return runMainWindowBenchmarks(argc, argv, true); }
+int main(int argc, char** argv) {
+    if (const char* reads = std::getenv(kFreshClientReads)) return runFreshClient(argc, argv, reads);
+    return runMainWindowBenchmarks(argc, argv, true);
+}

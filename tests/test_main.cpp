@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int peer = testsupport::playPeerRole();
+    if (peer < 0) testsupport::gTestThread = std::this_thread::get_id();
     return peer >= 0 ? peer : RUN_ALL_TESTS();
 }

@@ -1,7 +1,12 @@
 #pragma once
 // Shared helpers for tests: a scratch working folder, fixtures and artefacts.
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <exception>
+#include <source_location>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -9,6 +14,27 @@ namespace testsupport {
 // The limit of every wait for a state (threads, ports, sockets, the event loop): far beyond what a busy
 // machine needs, so that running out of it means the state never came.
 constexpr int kStateWaitLimitMs = 20000;
+
+// The thread that runs the tests (set by the test main); waits elsewhere never end a test.
+inline std::thread::id gTestThread;
+
+// Thrown by a wait that ran out, to end the test there; the test runner reports it and goes on.
+struct WaitRanOut : std::exception {
+    const char* what() const noexcept override { return "the test stopped at its first failed wait"; }
+};
+
+// A wait for a state ran out of its limit: the state never came, and every later step would wait as long
+// again. In a running test, on its own thread, this records a fatal failure at the wait's caller and ends
+// the test there. Elsewhere (a peer copy of the program, another thread, a destructor while unwinding) it
+// only gives false, for the caller to report.
+inline bool waitRanOut(const std::string& what, const std::source_location& at) {
+    if (!::testing::UnitTest::GetInstance()->current_test_info() || std::this_thread::get_id() != gTestThread ||
+        std::uncaught_exceptions() > 0)
+        return false;
+    GTEST_MESSAGE_AT_(at.file_name(), static_cast<int>(at.line()), ("gave up waiting: " + what).c_str(),
+                      ::testing::TestPartResult::kFatalFailure);
+    throw WaitRanOut();
+}
 
 // Makes a fresh empty folder, changes into it, and changes back (removing it) on destruction.
 class ScratchDir {

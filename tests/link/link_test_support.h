@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <thread>
 
@@ -17,11 +18,13 @@
 
 namespace linktest {
 
-// Runs the GUI thread's work until cond() holds or ms milliseconds passed; the result of cond().
-inline bool waitUntil(const std::function<bool()>& cond, int ms = testsupport::kStateWaitLimitMs) {
+// Runs the GUI thread's work until cond() holds. When ms milliseconds passed first, the test stops there
+// with a failure at the caller (outside a test: false).
+inline bool waitUntil(const std::function<bool()>& cond, int ms = testsupport::kStateWaitLimitMs,
+                      const std::source_location& at = std::source_location::current()) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+        if (std::chrono::steady_clock::now() > end) return testsupport::waitRanOut("the state did not come", at);
         vestrel::serveGuiThreadCalls();
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

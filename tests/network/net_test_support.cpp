@@ -20,15 +20,15 @@ int useFreeNetPort() {
     return port;
 }
 
-std::unique_ptr<QTcpSocket> connectPeer(int port) {
+std::unique_ptr<QTcpSocket> connectPeer(int port, const std::source_location& at) {
     auto socket = std::make_unique<QTcpSocket>();
     socket->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-    EXPECT_TRUE(processUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+    EXPECT_TRUE(processUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; }, at));
     return socket;
 }
 
-QByteArray readAtLeast(QTcpSocket& socket, int n) {
-    EXPECT_TRUE(processUntil([&] { return socket.bytesAvailable() >= n; })) << "only " << socket.bytesAvailable();
+QByteArray readAtLeast(QTcpSocket& socket, int n, const std::source_location& at) {
+    EXPECT_TRUE(processUntil([&] { return socket.bytesAvailable() >= n; }, at)) << "only " << socket.bytesAvailable();
     return socket.readAll();
 }
 

@@ -6,15 +6,17 @@
 #include <QTcpSocket>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
 // A port free on 127.0.0.1, put into VESTREL_NET_PORT for the program.
 int useFreeNetPort();
-// A peer connected to 127.0.0.1 at the port (fails the test when it does not connect).
-std::unique_ptr<QTcpSocket> connectPeer(int port);
-// Waits until at least n bytes have arrived and returns everything that has.
-QByteArray readAtLeast(QTcpSocket& socket, int n);
+// A peer connected to 127.0.0.1 at the port (stops the test when it does not connect).
+std::unique_ptr<QTcpSocket> connectPeer(int port, const std::source_location& at = std::source_location::current());
+// Waits until at least n bytes have arrived and returns everything that has (stops the test when they
+// do not come).
+QByteArray readAtLeast(QTcpSocket& socket, int n, const std::source_location& at = std::source_location::current());
 // One send pass of the server (the pass runs on every third tick).
 void runSendPass();
 QByteArray bytesOf(const std::vector<uint8_t>& v);

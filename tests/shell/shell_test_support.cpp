@@ -28,11 +28,11 @@
 #include "shell/dialogs/untInfo.h"
 #include "shell/window/untSchema.h"
 
-bool processUntil(const std::function<bool()>& cond) {
+bool processUntil(const std::function<bool()>& cond, const std::source_location& at) {
     QElapsedTimer safety;
     safety.start();
     while (!cond()) {
-        if (safety.elapsed() > testsupport::kStateWaitLimitMs) return false;
+        if (safety.elapsed() > testsupport::kStateWaitLimitMs) return testsupport::waitRanOut("the state did not come", at);
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;

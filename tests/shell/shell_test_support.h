@@ -1,6 +1,7 @@
 #pragma once
 // Driving the program's real windows in tests.
 #include <functional>
+#include <source_location>
 #include <vector>
 #include <string>
 
@@ -11,8 +12,10 @@ class QImage;
 class QTcpSocket;
 class QWidget;
 
-// Runs the event loop until cond() holds; false when it still fails after a generous safety limit.
-bool processUntil(const std::function<bool()>& cond);
+// Runs the event loop until cond() holds. When it still fails after a generous safety limit, the test
+// stops there with a failure at the caller (outside a test: false).
+bool processUntil(const std::function<bool()>& cond,
+                  const std::source_location& at = std::source_location::current());
 // Everything the program's socket `programSide` sent to `peer` up to now and the peer has not read, at
 // a moment when the program sends nothing: a marker written on the program's side comes behind the
 // program's latest byte, and what came before it is the answer once it has come.

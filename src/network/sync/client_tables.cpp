@@ -422,6 +422,18 @@ void netRelinkSnapshot() {
     }
 }
 
+namespace {
+
+// The window's part of the end of a copy. The control post's rows change the colours of some hundred
+// widgets, each a palette of its own: together longer than all the copy's other work in its last read.
+void showCopyInMainWindow() {
+    sizeMainWindowToCanvas();
+    // Every row, the empty ones blank as on the server.
+    for (int row = 0; row < kMaxLocsOnTrack; ++row) fillControlPostRow(row);
+}
+
+}  // namespace
+
 void netClientEndOfCopy(const uint8_t* rec) {
     vestrel::ByteReader r(rec + 2, static_cast<size_t>(kNetEndRecordSize - 2));
     gNetLinkState = 40;
@@ -433,9 +445,9 @@ void netClientEndOfCopy(const uint8_t* rec) {
     gRunWithoutTrack = 1;
     syncConfigFile();
     setScaleParameters(gZoomDigit, gScaleDigit, gTurnoutSizeMode);
-    // A fresh client's window grows to the server's canvas: new images of several megabytes, made
-    // before anything is drawn into them, but not in this read.
-    scheduleMainWindowSizing();
+    // A fresh client's window grows to the server's canvas (new images of several megabytes, made before
+    // anything is drawn into them) and its control post shows the copied trains, but not in this read.
+    scheduleMainWindowSizing(showCopyInMainWindow);
     netRelinkSnapshot();
     for (BlockRec* b : gBlocks) computeBlockGeometry(*b);
     // The copy arrived in the server's orientation; the client shows its own.
@@ -451,8 +463,6 @@ void netClientEndOfCopy(const uint8_t* rec) {
     // The whole diagram is drawn again by the next tick, or sooner where something reads it: drawn here
     // it would make this read as long as a full redraw.
     scheduleFullRedraw();
-    // Every row, the empty ones blank as on the server.
-    for (int row = 0; row < kMaxLocsOnTrack; ++row) fillControlPostRow(row);
     gActiveRow = 0;
     // Before the redraw (scheduled above) draws the direction dots.
     for (LocoRec* l : gLocsOnTrack) {

@@ -57,7 +57,7 @@ void sizeMainWindowToCanvas() {
     scheduleFullRedraw();
 }
 
-void scheduleMainWindowSizing() {
-    scheduleCanvasResize(sizeMainWindowToCanvas);
+void scheduleMainWindowSizing(void (*show)()) {
+    scheduleCanvasResize(show);
     if (frmSchema) QTimer::singleShot(0, frmSchema, [] { runScheduledCanvasResize(); });
 }

@@ -77,18 +77,25 @@ public:
         for (const auto& msg : messages_) n += !msg.empty() && msg[0] == first;
         return n;
     }
-    // Waits for at least n messages (calls to the GUI thread are not served meanwhile).
-    bool waitForMessages(size_t n, int ms = testsupport::kStateWaitLimitMs) const {
+    // Waits for at least n messages (calls to the GUI thread are not served meanwhile); when they do not
+    // come, the test stops there.
+    bool waitForMessages(size_t n, int ms = testsupport::kStateWaitLimitMs,
+                         const std::source_location& at = std::source_location::current()) const {
         for (int i = 0; i < ms; ++i) {
             if (messages().size() >= n) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return messages().size() >= n;
+        return messages().size() >= n ||
+               testsupport::waitRanOut("only " + std::to_string(messages().size()) + " of " + std::to_string(n) +
+                                           " messages came",
+                                       at);
     }
     // Every message the program wrote before this call, at a moment when it should write nothing (else
     // the marker could land inside one of its messages).
     std::vector<std::vector<uint8_t>> messagesSoFar() {
-        if (!pty_.markAndWait(markerPending_)) ADD_FAILURE() << "the marker did not reach the command station";
+        if (!pty_.markAndWait(markerPending_) &&
+            !testsupport::waitRanOut("the marker did not reach the command station", std::source_location::current()))
+            ADD_FAILURE() << "the marker did not reach the command station";
         return messages();
     }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <cstring>
 #include <vector>
@@ -111,8 +112,8 @@ TEST_F(ClientCopyPicture, ARepaintBetweenTheReadsShowsTheCopiedLayout) {
     expectSame(mainWindowOnScreen(), "client_copy_repainted");
 }
 
-// Growing the window (new images of the canvas size) is not part of the read that ends the copy; the
-// first drawing into the diagram gives the window its size first.
+// Growing the window (new images of the canvas size) and filling the control post are not part of the
+// read that ends the copy; the first drawing into the diagram does both first.
 TEST_F(ClientCopyPicture, TheWindowGrowsAfterTheReadAndBeforeAnythingIsDrawn) {
     const QSize server = frmSchema->ClientArea->size();
     const QSize small(server.width() - 120, server.height() - 60);
@@ -124,6 +125,8 @@ TEST_F(ClientCopyPicture, TheWindowGrowsAfterTheReadAndBeforeAnythingIsDrawn) {
     ASSERT_GE(diagramCanvases(true, canvases), 1);
     EXPECT_EQ(frmSchema->ClientArea->size(), server);
     EXPECT_EQ(frmSchema->ClientArea->Canvas.width(), server.width());
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(frmSchema->btnLok[row]->text(), QString::number(gLocsOnTrack[row]->number)) << row;
 }
 
 TEST_F(ClientCopyPicture, TheNextTickDrawsTheCopiedLayoutBeforeAnyRepaint) {

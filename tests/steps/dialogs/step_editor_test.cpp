@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "layout/draw/diagram_canvas.h"
@@ -441,14 +442,51 @@ TEST_F(StepEditor, SpaceInAValueCellStopsAllTrains) {
     frmBoodschap->close();
 }
 
+// Each mode is entered as the user enters it: the box tool (add), "Wijzigen data" (modify) and
+// "Verwijderen" (delete) and a click on a box, and the control post's menu during a session (view).
 TEST_F(StepEditor, TheSaveButtonShowsItsCaptionInEveryMode) {
-    QPushButton* save = frmStappen->btnOpslaan;
-    for (const char* caption : {"Stappenprogramma opslaan", "Stappenprogramma verwijderen", "Stappenprogramma's opslaan",
-                                "Gewijzigde tabellen opslaan"}) {
-        save->setText(caption);
-        EXPECT_LE(save->sizeHint().width(), save->width()) << caption;
+    StepProgramRec* p = addProgram("pendel", {step(0, 0, 0, 0), step(0, 0, 0, 0)});
+    ASSERT_EQ(saveStepProgramFile(), 1);  // closing unsaved changes reads the file again
+    const QPoint inBox((p->box.left + p->box.right) / 2, (p->box.top + p->box.bottom) / 2);
+    struct ModeCase {
+        const char* title;
+        const char* caption;
+        std::function<void()> enter;
+    };
+    const ModeCase cases[] = {
+        {"Toevoegen nieuw stappenprogramma", "Stappenprogramma opslaan",
+         [] {
+             key(Qt::Key_P);
+             clickAt({560, 300});
+         }},
+        {"Wijzigen gegevens stappenprogramma", "Stappenprogramma's opslaan",
+         [inBox] {
+             frmSchema->mnuBouwstWijzigen->trigger();
+             clickAt(inBox, Qt::RightButton);
+         }},
+        {"Verwijderen stappenprogramma", "Stappenprogramma verwijderen",
+         [inBox] {
+             frmSchema->mnuBouwstVerwijderen->trigger();
+             clickAt(inBox, Qt::RightButton);
+         }},
+        {"Stappenprogramma's", "Stappenprogramma's opslaan",
+         [] {
+             startSession();
+             frmSchema->findChild<QAction*>("mnuStapWijzig")->trigger();
+         }},
+    };
+    for (const ModeCase& c : cases) {
+        c.enter();
+        ASSERT_TRUE(frmStappen->isVisible()) << c.title;
+        ASSERT_EQ(frmStappen->windowTitle().toStdString(), c.title);
+        QPushButton* save = frmStappen->btnOpslaan;
+        EXPECT_EQ(save->text().toStdString(), c.caption);
+        EXPECT_LE(save->sizeHint().width(), save->width()) << c.caption;
+        EXPECT_TRUE(frmStappen->rect().contains(save->geometry())) << c.caption;
+        frmStappen->btnAnnuleren->click();
+        ASSERT_FALSE(frmStappen->isVisible()) << c.title;
+        if (gEditOpRunning) endTool();  // the box tool goes on after a new program
     }
-    EXPECT_TRUE(frmStappen->rect().contains(save->geometry()));
 }
 
 TEST_F(StepEditor, TheFormulaPanelAddsShowsAndPerformsFormulas) {
