@@ -34,6 +34,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The arrow goes with the dialog, however it ends.
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,6 +44,9 @@ private:
     void showQuestion(const std::string& text);
     bool takeAnswer();
     void continuePendingAction();
+    void showArrow();
+
+    bool arrowShown_ = false;  // the red arrow stands on the diagram
 };
 
 extern TfrmEerstePunt* frmEerstePunt;
