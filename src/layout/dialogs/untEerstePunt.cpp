@@ -253,6 +253,9 @@ bool TfrmEerstePunt::FormKeyDown(int key) {
     return false;
 }
 
+// Going away with the program draws nothing: the diagram goes too.
+TfrmEerstePunt::~TfrmEerstePunt() { arrowShown_ = false; }
+
 void TfrmEerstePunt::showArrow() {
     drawHeenArrow();
     arrowShown_ = true;

@@ -14,6 +14,7 @@ class TfrmEerstePunt : public TFormDialog {
     Q_OBJECT
 public:
     explicit TfrmEerstePunt(QWidget* parent = nullptr);
+    ~TfrmEerstePunt() override;
 
     QLabel* lblTekst = nullptr;
     QPushButton* btnJa = nullptr;

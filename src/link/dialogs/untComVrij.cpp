@@ -50,11 +50,15 @@ void TfrmComVrij::FormShow() {
     }
     lblComVrij->setText(list.isEmpty() ? QString("geen") : list);
     lblComVrij->adjustSize();
-    if (frmInstellingen) move(frmInstellingen->x() + 50, frmInstellingen->y() + 130);
     const int buttonTop = 2 * lblComVrij->y() + lblComVrij->height();
     btnOK->setGeometry(kLabelLeft, buttonTop, 75, 25);
-    resize(std::max({width(), btnOK->x() + btnOK->width() + kLabelLeft, captionWidth(this)}),
-           btnOK->y() + btnOK->height() + lblComVrij->y());
+    QRect client(geometry().topLeft(), QSize(std::max({width(), btnOK->x() + btnOK->width() + kLabelLeft, captionWidth(this)}),
+                              btnOK->y() + btnOK->height() + lblComVrij->y()));
+    // 50 right of and 130 below the settings dialog, frame to frame. This window is placed by its client
+    // area: its own frame is not known before it is on the screen, while the settings dialog's is, and
+    // the two windows wear the same frame.
+    if (frmInstellingen) client.moveTopLeft(frmInstellingen->geometry().topLeft() + QPoint(50, 130));
+    setGeometry(client);
 }
 
 void TfrmComVrij::btnOKClick() { close(); }
