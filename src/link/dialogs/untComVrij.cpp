@@ -18,11 +18,12 @@ constexpr int kLabelTop = 12;
 
 // The width a window needs to show its whole caption in its title bar.
 int captionWidth(const QWidget* window) {
-    // The title bar holds the caption beside the window's icon and its three buttons.
+    // The title bar holds the caption beside the window's icon and its three buttons, with the margins a
+    // window manager keeps around each of them.
     const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     QFont font = window->font();
     font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * titleBar;
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 6 * titleBar;
 }
 }  // namespace
 
