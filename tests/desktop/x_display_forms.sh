@@ -5,14 +5,12 @@
 set -u
 tests=$1
 filter=$2
-for tool in Xvfb xdotool openbox; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/private_display.sh"
+require_tools Xvfb xdotool xprop openbox
 work=$(mktemp -d)
 wm=
 xvfb=
 trap 'kill $wm $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-. "$(dirname "$0")/private_display.sh"
 start_private_display 1024x768
 openbox --sm-disable >"$work/wm.log" 2>&1 &
 wm=$!
