@@ -53,8 +53,8 @@ void TfrmComVrij::FormShow() {
     lblComVrij->adjustSize();
     const int buttonTop = 2 * lblComVrij->y() + lblComVrij->height();
     btnOK->setGeometry(kLabelLeft, buttonTop, 75, 25);
-    QRect client(geometry().topLeft(), QSize(std::max({width(), btnOK->x() + btnOK->width() + kLabelLeft, captionWidth(this)}),
-                              btnOK->y() + btnOK->height() + lblComVrij->y()));
+    const int clientWidth = std::max({width(), btnOK->x() + btnOK->width() + kLabelLeft, captionWidth(this)});
+    QRect client(geometry().topLeft(), QSize(clientWidth, btnOK->y() + btnOK->height() + lblComVrij->y()));
     // 50 right of and 130 below the settings dialog, frame to frame. This window is placed by its client
     // area: its own frame is not known before it is on the screen, while the settings dialog's is, and
     // the two windows wear the same frame.

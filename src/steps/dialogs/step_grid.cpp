@@ -105,8 +105,9 @@ void TfrmStappen::buildGrid() {
     strgrdStappen->verticalHeader()->hide();
     strgrdStappen->verticalHeader()->setDefaultSectionSize(22);
     // The current column's header is drawn in bold: a column is never narrower than that needs.
+    const QHeaderView* header = strgrdStappen->horizontalHeader();
     for (int c = 0; c < kColumns; ++c)
-        strgrdStappen->setColumnWidth(c, std::max(kColumnWidths[c], strgrdStappen->horizontalHeader()->sectionSizeHint(c)));
+        strgrdStappen->setColumnWidth(c, std::max(kColumnWidths[c], header->sectionSizeHint(c)));
     strgrdStappen->setSelectionMode(QAbstractItemView::SingleSelection);
     strgrdStappen->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
     strgrdStappen->setItemDelegate(new StepCellDelegate(this));
