@@ -10,12 +10,12 @@
 #include <functional>
 
 #include "layout/dialogs/untEerstePunt.h"
+#include "layout/draw/diagram_canvas.h"
 #include "layout/editor/editor_state.h"
 #include "layout/frame/render.h"
-#include "layout/draw/diagram_canvas.h"
-#include "platform/canvas.h"
 #include "layout/model/layout_model.h"
 #include "layout/small_layout.h"
+#include "platform/canvas.h"
 #include "shell/drawing_window.h"
 #include "shell/window/status_line.h"
 
@@ -30,7 +30,7 @@ protected:
         QApplication::processEvents();
         return gDiagramCanvas->image().copy();
     }
-    // After the Esc: out of the entry, and the window shows what a full redraw shows.
+    // After the Esc: out of the entry, no hover label, and the diagram as a full redraw draws it.
     static void expectLeftWithoutRemains(const char* name) {
         EXPECT_EQ(gEditOpRunning, 0) << name;
         EXPECT_EQ(gEditMode, kEditIdle) << name;
