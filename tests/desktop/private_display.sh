@@ -15,3 +15,11 @@ start_private_display() {
   for _ in $(seq 600); do xdotool getmouselocation >/dev/null 2>&1 && { answered=1; break; }; sleep 0.1; done
   [ -n "$answered" ] || { echo "SKIP: Xvfb on $display does not answer"; exit 77; }
 }
+
+# require_tools NAME...: exits 77 (skipped) when one of the programs is not installed.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}

@@ -59,9 +59,8 @@ protected:
     static void turn(int steps) {
         for (int k = 0; k < steps; ++k) key(Qt::Key_T);
     }
-    // The first Esc makes the next element of the tool, the second one ends the tool.
+    // One Esc ends the tool, also between two elements.
     static void endTool() {
-        key(Qt::Key_Escape);
         key(Qt::Key_Escape);
         EXPECT_EQ(gEditOpRunning, 0);
     }

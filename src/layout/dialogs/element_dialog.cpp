@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "layout/editor/editor_state.h"
 #include "layout/model/parse_number.h"
@@ -77,6 +78,8 @@ QLineEdit* addNumberField(QWidget* form, const char* name, const QString& label,
                           int labelWidth) {
     auto* caption = new QLabel(label, form);
     caption->setObjectName(QString("lbl") + (name + 3));
+    // The caption is never narrower than its text; the field follows it.
+    labelWidth = std::max(labelWidth, caption->sizeHint().width());
     caption->setGeometry(left, top + 2, labelWidth, 17);
     auto* field = new QLineEdit(form);
     field->setObjectName(name);

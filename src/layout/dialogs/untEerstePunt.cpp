@@ -1,6 +1,7 @@
 #include "layout/dialogs/untEerstePunt.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "layout/editor/edit_journal.h"
 #include "layout/editor/editor_state.h"
 #include "layout/files/layout_file.h"
+#include "layout/frame/render.h"
 #include "operation/control/emergency_stop.h"
 #include "platform/text_codec.h"
 #include "shell/model/app_state.h"
@@ -159,7 +161,7 @@ void TfrmEerstePunt::askQuestion() {
                   "dit correct is, 'Nee' indien omgekeerd.",
                   reference->number);
     showQuestion(text);
-    drawHeenArrow();
+    showArrow();
     gDrawArea = {0, 0, gCanvasSize.width, gCanvasSize.height - 88};
     gActiveDialog = kDirectionDialog;
     show();
@@ -181,7 +183,7 @@ bool TfrmEerstePunt::takeAnswer() {
     if (!reference) return false;
     if (pickedAt(reference->points[0])) {
         reverseBlock(reference);
-        drawHeenArrow();
+        showArrow();
         return true;
     }
     return pickedAt(lastPoint(reference));
@@ -249,6 +251,22 @@ bool TfrmEerstePunt::FormKeyDown(int key) {
         return true;
     }
     return false;
+}
+
+// Going away with the program draws nothing: the diagram goes too.
+TfrmEerstePunt::~TfrmEerstePunt() { arrowShown_ = false; }
+
+void TfrmEerstePunt::showArrow() {
+    drawHeenArrow();
+    arrowShown_ = true;
+}
+
+void TfrmEerstePunt::hideEvent(QHideEvent* event) {
+    TFormDialog::hideEvent(event);
+    if (!arrowShown_ || event->spontaneous()) return;
+    arrowShown_ = false;
+    // The arrow was drawn on the diagram only: drawing the diagram again takes it away.
+    if (frmSchema && frmSchema->isVisible()) redrawSchema(0);
 }
 
 void TfrmEerstePunt::closeEvent(QCloseEvent* event) {

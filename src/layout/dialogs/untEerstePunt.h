@@ -14,6 +14,7 @@ class TfrmEerstePunt : public TFormDialog {
     Q_OBJECT
 public:
     explicit TfrmEerstePunt(QWidget* parent = nullptr);
+    ~TfrmEerstePunt() override;
 
     QLabel* lblTekst = nullptr;
     QPushButton* btnJa = nullptr;
@@ -34,6 +35,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The arrow goes with the dialog, however it ends.
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,6 +45,9 @@ private:
     void showQuestion(const std::string& text);
     bool takeAnswer();
     void continuePendingAction();
+    void showArrow();
+
+    bool arrowShown_ = false;  // the red arrow stands on the diagram
 };
 
 extern TfrmEerstePunt* frmEerstePunt;

@@ -6,6 +6,7 @@
 #include "layout/editor/track_entry.h"
 #include "shell/model/app_state.h"
 #include "shell/window/editor_readouts.h"
+#include "shell/window/hover_info.h"
 #include "shell/model/input_state.h"
 
 namespace {
@@ -47,7 +48,10 @@ int dispatchEditInput(int finish) {
     if (finish) gShiftState |= kFinishRequest;
     const int result = runningStep();
     if (finish) gShiftState &= ~kFinishRequest;
-    if (result == -1) setLineLengthReadout("");
+    if (result == -1) {
+        setLineLengthReadout("");
+        hideHoverLabel();
+    }
     gEditOpRunning = result > 0 ? 1 : 0;
     return result;
 }

@@ -3,6 +3,7 @@
 #include "layout/draw/diagram_area.h"
 #include "layout/editor/drawing_aids.h"
 #include "layout/editor/pointer_range.h"
+#include "shell/model/app_state.h"
 #include "shell/model/input_state.h"
 
 namespace {
@@ -13,6 +14,8 @@ DiagramPoint gBandEnds[kMaxSections + 1][2];
 }  // namespace
 
 void setEntryRange() { gDrawArea = {0, 0, gCanvasSize.width, gCanvasSize.height - 88}; }
+
+bool cancelInput() { return gPendingKey == 27 || gMouseButton == 2 || gShiftState > 9; }
 
 void showEntryCrosshair() {
     drawCrosshair(gMousePoint.x, gMousePoint.y);

@@ -7,6 +7,9 @@
 // The pointer range of entry: the canvas less the 88-pixel strip at the bottom.
 void setEntryRange();
 
+// The input cancels whatever entry it reaches: Esc, the right button or the finish request.
+bool cancelInput();
+
 // Draws the crosshair at the pointer and remembers it there (gLastPointer).
 void showEntryCrosshair();
 // Moves the crosshair from where it stands to the pointer, keeping the pointer inside its range first.

@@ -92,7 +92,8 @@ int endPointOperation(bool& flag) {
 template <class Rec>
 int insertPoint() {
     using K = PointKind<Rec>;
-    if (!K::inserting()) {
+    const bool running = K::inserting();
+    if (!running) {
         K::inserting() = true;
         showPlaceHint();
         setEntryRange();
@@ -100,6 +101,8 @@ int insertPoint() {
         showEntryCrosshair();
         gEditMode = kEditNew;
     }
+    // Between two elements an Esc ends the insertion at once instead of first making the next one.
+    if (running && gEditMode == kEditNew && cancelInput()) gEditMode = kEditCancelled;
     if (gEditMode == kEditNew) newPoint<Rec>();
     Rec* rec = K::entered().get();
     if (rec && (gEditMode == kEditFollow || gEditMode == kEditRefused)) runLoop(*rec);

@@ -194,8 +194,20 @@ int commitBlock(BlockRec& block, char direction) {
     return 1;
 }
 
+namespace {
+
+// Between two elements (the next one not yet made) an Esc ends the insertion at once, as it does
+// while an element is being entered, rather than first making the next element.
+void cancelBetweenElements(bool running) {
+    if (running && gEditMode == kEditNew && cancelInput()) gEditMode = kEditCancelled;
+}
+
+}  // namespace
+
 int insertTrack() {
-    if (!gInsertingTrack) beginInsertion(gInsertingTrack, 0);
+    const bool running = gInsertingTrack;
+    if (!running) beginInsertion(gInsertingTrack, 0);
+    cancelBetweenElements(running);
     if (gEditMode == kEditNew) newTrack();
     if (gTrackInWork) runPolyline(polylineOf(*gTrackInWork), trackCommit);
     if (gEditMode == kEditCommitted && gTrackInWork) {
@@ -219,7 +231,9 @@ int insertBlock() {
     if (gInsertingBlock && gEntered.block && (gPendingKey == 'c' || gEditMode == kEditCurve) &&
         enterCurve(polylineOf(*gEntered.block)) == 1)
         return 1;
-    if (!gInsertingBlock) beginInsertion(gInsertingBlock, 1);
+    const bool running = gInsertingBlock;
+    if (!running) beginInsertion(gInsertingBlock, 1);
+    cancelBetweenElements(running);
     if (gEditMode == kEditNew) newBlock();
     if (gEntered.block) runPolyline(polylineOf(*gEntered.block), blockCommit);
     if (gEditMode == kEditCancelled) {

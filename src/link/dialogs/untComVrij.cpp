@@ -18,11 +18,12 @@ constexpr int kLabelTop = 12;
 
 // The width a window needs to show its whole caption in its title bar.
 int captionWidth(const QWidget* window) {
-    // The title bar holds the caption beside the window's icon and its three buttons.
+    // The title bar holds the caption beside the window's icon and its three buttons, with the margins a
+    // window manager keeps around each of them.
     const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     QFont font = window->font();
     font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * titleBar;
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 6 * titleBar;
 }
 }  // namespace
 
@@ -50,11 +51,15 @@ void TfrmComVrij::FormShow() {
     }
     lblComVrij->setText(list.isEmpty() ? QString("geen") : list);
     lblComVrij->adjustSize();
-    if (frmInstellingen) move(frmInstellingen->x() + 50, frmInstellingen->y() + 130);
     const int buttonTop = 2 * lblComVrij->y() + lblComVrij->height();
     btnOK->setGeometry(kLabelLeft, buttonTop, 75, 25);
-    resize(std::max({width(), btnOK->x() + btnOK->width() + kLabelLeft, captionWidth(this)}),
-           btnOK->y() + btnOK->height() + lblComVrij->y());
+    const int clientWidth = std::max({width(), btnOK->x() + btnOK->width() + kLabelLeft, captionWidth(this)});
+    QRect client(geometry().topLeft(), QSize(clientWidth, btnOK->y() + btnOK->height() + lblComVrij->y()));
+    // 50 right of and 130 below the settings dialog, frame to frame. This window is placed by its client
+    // area: its own frame is not known before it is on the screen, while the settings dialog's is, and
+    // the two windows wear the same frame.
+    if (frmInstellingen) client.moveTopLeft(frmInstellingen->geometry().topLeft() + QPoint(50, 130));
+    setGeometry(client);
 }
 
 void TfrmComVrij::btnOKClick() { close(); }

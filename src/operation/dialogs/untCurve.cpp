@@ -116,16 +116,32 @@ TfrmCurve::TfrmCurve(QWidget* parent) : TFormDialog(parent) {
     btnIjken = formButton(pnlIjken, "btnIjken", "CALIBREREN", 4, 4, 90);
     btnPosNegFlank = formButton(pnlIjken, "btnPosNegFlank", edgeCaption(), 98, 4, 120);
     btnEnkelVooruit = formButton(pnlIjken, "btnEnkelVooruit", wayCaption(), 98, 32, 120);
-    addLabel(pnlIjken, "lblIngang1", "Ingang 1", 4, 62, 50);
+    QLabel* lblIngang1 = addLabel(pnlIjken, "lblIngang1", "Ingang 1", 4, 62, 50);
     edtIngang1 = addEdit(pnlIjken, "edtIngang1", 54, 60);
-    addLabel(pnlIjken, "lblAfstand", "Afstand", 100, 62, 44);
+    QLabel* lblAfstand = addLabel(pnlIjken, "lblAfstand", "Afstand", 100, 62, 44);
     edtAfstand = addEdit(pnlIjken, "edtAfstand", 144, 60);
-    addLabel(pnlIjken, "lblCm", "cm", 186, 62, 20);
-    addLabel(pnlIjken, "lblIngang2", "Ingang 2", 208, 62, 50);
+    QLabel* lblCm = addLabel(pnlIjken, "lblCm", "cm", 186, 62, 20);
+    QLabel* lblIngang2 = addLabel(pnlIjken, "lblIngang2", "Ingang 2", 208, 62, 50);
     edtIngang2 = addEdit(pnlIjken, "edtIngang2", 256, 60);
     edtAfstand->setMaxLength(5);
-    edtAfstand->setGeometry(144, 60, 40, 21);
-    edtIngang2->setGeometry(256, 60, 40, 21);
+    // One row, left to right: each caption as wide as its text with its field right behind it, so that
+    // no field covers a caption; an input number takes three digits, the distance five.
+    const struct {
+        QWidget* control;
+        int width;  // 0: the caption's text
+        int gap;    // to the next control
+    } row[] = {{lblIngang1, 0, 1}, {edtIngang1, 34, 4}, {lblAfstand, 0, 1}, {edtAfstand, 46, 1},
+               {lblCm, 0, 4},      {lblIngang2, 0, 1}, {edtIngang2, 34, 0}};
+    int x = 4;
+    for (const auto& r : row) {
+        const int w = r.width ? r.width : r.control->sizeHint().width();
+        r.control->setGeometry(x, r.control->y(), w, r.control->height());
+        x += w + r.gap;
+    }
+    if (x + 4 > width()) {
+        resize(x + 4, height());
+        pnlIjken->resize(width(), pnlIjken->height());
+    }
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmCurve::btnOKClick);
     connect(btnAnnuleren, &QPushButton::clicked, this, &TfrmCurve::btnAnnulerenClick);

@@ -290,7 +290,7 @@ void TfrmTrein::buildWagonsTab() {
     lblHulpLoc = label(tshWagons, "lblHulpLoc", "", 10, 10, 390);
     lblHulpLocInfo = label(tshWagons, "lblHulpLocInfo", "", 10, 35, 390);
     lblHulpLocInfo->resize(390, 40);
-    lblHulpLocInfo->setWordWrap(false);
+    lblHulpLocInfo->setWordWrap(true);  // both ends and the owner take two lines in a wide font
     connect(btnWagToevoegen, &QPushButton::clicked, this, &TfrmTrein::btnWagToevoegenClick);
     connect(btnWagVerwijderen, &QPushButton::clicked, this, &TfrmTrein::btnWagVerwijderenClick);
     connect(strgrdWagons, &QTableWidget::cellDoubleClicked, this, &TfrmTrein::strgrdWagonsDblClick);

@@ -206,8 +206,10 @@ TfrmWagons::TfrmWagons(QWidget* parent) : TFormDialog(parent) {
     strgrdWagons->setObjectName("strgrdWagons");
     strgrdWagons->setGeometry(10, 10, 620, 10 * 24 + 28);
     const int widths[8] = {23, 80, 70, 60, 180, 50, 60, 30};
-    for (int c = 0; c < 8; ++c) strgrdWagons->setColumnWidth(c, widths[c]);
     strgrdWagons->setHorizontalHeaderLabels({"", "Foto", "Soort", "Nummer", "Omschrijving", "Lengte", "Gewicht", "%"});
+    // The current column's header is drawn in bold: a column is never narrower than that needs.
+    for (int c = 0; c < 8; ++c)
+        strgrdWagons->setColumnWidth(c, std::max(widths[c], strgrdWagons->horizontalHeader()->sectionSizeHint(c)));
     strgrdWagons->verticalHeader()->hide();
     strgrdWagons->verticalHeader()->setDefaultSectionSize(24);
     strgrdWagons->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -426,7 +428,10 @@ void TfrmWagons::placeCombos(int row, int col) {
         selectComboItemByNumber(cboWagonNummer, w->number);
     }
     if (!shown) return;
-    shown->setGeometry(cell.x(), cell.y(), std::max(cell.width(), 80), cell.height());
+    // The number list stays over its own cell, where four digits fit: wider, it would cover the
+    // description beside it.
+    if (shown != cboWagonNummer) cell.setWidth(std::max(cell.width(), 80));
+    shown->setGeometry(cell);
     shown->show();
     shown->raise();
 }

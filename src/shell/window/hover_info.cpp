@@ -124,6 +124,10 @@ LabelPlace hoverLabelPlace(DiagramPoint p, bool overDiagram, int labelWidth, int
             p.y + 85 + std::min(0, canvasHeight - p.y - labelHeight - 108)};
 }
 
+void hideHoverLabel() {
+    if (frmSchema) hideHoverInfo(*frmSchema);
+}
+
 int32_t hoverRequest() { return frmSchema ? frmSchema->lblInfo->property("Tag").toInt() : 0; }
 
 void showHoverInfo() {

@@ -50,6 +50,9 @@ LabelPlace hoverLabelPlace(DiagramPoint p, bool overDiagram, int labelWidth, int
 int32_t hoverRequest();
 // Answers the request (one tick's step of the editor) and clears it.
 void showHoverInfo();
+// Takes the label (and the turnout size choice) away: an editor operation that ended has nothing in
+// hand to name any more.
+void hideHoverLabel();
 // Marks the hit's track, or the sections of the hit's kind in its block, on the diagram.
 void highlightHoverElement(const HoverHit& hit);
 // Keeps the highlight only on the hit's block (code 402) or track (401) and plainly redraws the one

@@ -111,17 +111,18 @@ void TfrmSchema::buildStatusStrips() {
     grpStatus = makeGroup(ClientArea, "grpStatus", 0, 456, 800, 24);
     grpStatus->hide();
     lblCOM = makeLabel(grpStatus, "lblCOM", "COMx uit:", 8, 6, 60, 13);
-    lblHexUit = makeLabel(grpStatus, "lblHexUit", QString(), 70, 6, 76, 13);
-    lblLPTCOM = makeLabel(grpStatus, "lblLPTCOM", "COMx in:", 150, 6, 56, 13);
-    lblHexIn = makeLabel(grpStatus, "lblHexIn", QString(), 208, 6, 76, 13);
-    lblNet = makeLabel(grpStatus, "lblNet", "+Net+", 290, 6, 40, 13);
+    lblHexUit = makeLabel(grpStatus, "lblHexUit", QString(), 70, 6, 60, 13);
+    lblLPTCOM = makeLabel(grpStatus, "lblLPTCOM", "COMx in:", 134, 6, 56, 13);
+    // Wide enough for the longest feedback status, "OK (255ms) - geen convertor".
+    lblHexIn = makeLabel(grpStatus, "lblHexIn", QString(), 192, 6, 146, 13);
+    lblNet = makeLabel(grpStatus, "lblNet", "+Net+", 342, 6, 40, 13);
     setTextColour(lblNet, vestrel::clGray);
-    lblKortsluitbeveiliging = makeLabel(grpStatus, "lblKortsluitbeveiliging", "Kortsluitbeveil.UIT", 336, 5, 110, 14);
+    lblKortsluitbeveiliging = makeLabel(grpStatus, "lblKortsluitbeveiliging", "Kortsluitbeveil.UIT", 386, 5, 110, 14);
     setTextColour(lblKortsluitbeveiliging, vestrel::clWhite);
     setBackColour(lblKortsluitbeveiliging, vestrel::clRed);
     lblKortsluitbeveiliging->setToolTip("zie instelling");
     lblKortsluitbeveiliging->hide();
-    lblCyclustijd = makeLabel(grpStatus, "lblCyclustijd", "Cyclus:", 456, 6, 44, 13);
-    lblKlokinterval = makeLabel(grpStatus, "lblKlokinterval", QString(), 502, 6, 190, 13);
-    lblTijd = makeLabel(grpStatus, "lblTijd", QString(), 700, 6, 90, 13);
+    lblCyclustijd = makeLabel(grpStatus, "lblCyclustijd", "Cyclus:", 500, 6, 44, 13);
+    lblKlokinterval = makeLabel(grpStatus, "lblKlokinterval", QString(), 546, 6, 190, 13);
+    lblTijd = makeLabel(grpStatus, "lblTijd", QString(), 740, 6, 56, 13);
 }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "layout/editor/editor_state.h"
 #include "layout/model/parse_number.h"
@@ -103,7 +104,10 @@ void TfrmStappen::buildGrid() {
     strgrdStappen->setHorizontalHeaderLabels(headers);
     strgrdStappen->verticalHeader()->hide();
     strgrdStappen->verticalHeader()->setDefaultSectionSize(22);
-    for (int c = 0; c < kColumns; ++c) strgrdStappen->setColumnWidth(c, kColumnWidths[c]);
+    // The current column's header is drawn in bold: a column is never narrower than that needs.
+    const QHeaderView* header = strgrdStappen->horizontalHeader();
+    for (int c = 0; c < kColumns; ++c)
+        strgrdStappen->setColumnWidth(c, std::max(kColumnWidths[c], header->sectionSizeHint(c)));
     strgrdStappen->setSelectionMode(QAbstractItemView::SingleSelection);
     strgrdStappen->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
     strgrdStappen->setItemDelegate(new StepCellDelegate(this));

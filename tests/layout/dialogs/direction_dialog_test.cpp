@@ -122,10 +122,6 @@ TEST_F(DirectionDialog, JaKeepsTheBlockAndNeeTurnsItAroundBeforeTheAnalysis) {
         ASSERT_EQ(gConnectionCount, 4);
         EXPECT_EQ(describeConnection(gConnections[0]), "1 2 H");
         EXPECT_TRUE(testsupport::readBytes(program.dir.file("proef.log")).size() > 0);
-        // "Nee" shows the arrow again at the block's new last point, pointing left.
-        if (k.signalEnd == 'T') {
-            EXPECT_GT(redRightOf({100, 100}), 60);
-        }
         EXPECT_FALSE(frmEerstePunt->isVisible());
         EXPECT_EQ(gActiveDialog, 0);
         EXPECT_EQ(gEditMode, 0u);

@@ -36,7 +36,8 @@ TEST(ComProbe, ListsTheFreePortsOnly) {
 }
 
 // The window is wide enough for its caption beside the title bar's icon and buttons, however short
-// the list.
+// the list: a window manager's title bar (openbox's, 221 pixels wide) cut "Vrije CO...poorten" when
+// only four title-bar heights were left beside the caption.
 TEST(ComProbe, TheCaptionShowsWhole) {
     testsupport::ScratchDir dir;
     TfrmComVrij probe;
@@ -44,5 +45,5 @@ TEST(ComProbe, TheCaptionShowsWhole) {
     QFont bold = probe.font();
     bold.setBold(true);
     const int titleBar = probe.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &probe);
-    EXPECT_GE(probe.width(), QFontMetrics(bold).horizontalAdvance("Vrije COM-poorten") + 4 * titleBar);
+    EXPECT_GE(probe.width(), QFontMetrics(bold).horizontalAdvance("Vrije COM-poorten") + 6 * titleBar);
 }

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
 #include <cstring>
@@ -135,6 +137,29 @@ TEST_F(WagonDialog, ANumberTypedForAHelperWagonIsIgnored) {
     EXPECT_TRUE(frmWagons->cboWagonNummer->isVisible());
     frmWagons->strgrdWagons->setCurrentCell(0, 1);
     EXPECT_FALSE(frmWagons->cboWagonFoto->isVisible());  // a helper's picture is its locomotive's
+}
+
+// A helper wagon's number list lies over the number cell and leaves the description beside it free;
+// the longest number shows whole in it.
+TEST_F(WagonDialog, AHelperWagonsNumberListStaysOverItsCell) {
+    auto loco = std::make_unique<LocoRec>();
+    loco->number = 9999;
+    gLocs.append(std::move(loco));
+    newWagon(9999)->kind = 'H';
+    open(5);
+    QTableWidget* grid = frmWagons->strgrdWagons;
+    grid->setCurrentCell(0, 3);
+    QComboBox* list = frmWagons->cboWagonNummer;
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->currentText(), "9999");
+    QRect description = grid->visualRect(grid->model()->index(0, 4));
+    description.moveTopLeft(grid->viewport()->mapTo(frmWagons, description.topLeft()));
+    EXPECT_FALSE(list->geometry().intersects(description));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.currentText = list->currentText();
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(list->currentText()), field.width());
 }
 
 TEST_F(WagonDialog, ModeEightListsOneChainAndTheOthersTheirZones) {

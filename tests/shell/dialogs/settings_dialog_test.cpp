@@ -343,6 +343,25 @@ TEST_F(SettingsDialog, TheComPortButtonOpensTheFreePortWindowModally) {
     EXPECT_EQ(shown, frmComVrij);
 }
 
+// The free-port window stands 50 pixels right of and 130 below the settings dialog, frame to frame,
+// also where the window manager tells a window its frame only once it is on the screen (the desktop
+// test x_display_forms.sh runs this on a real X display with a window manager).
+TEST_F(SettingsDialog, TheFreePortWindowStandsBesideIt) {
+    TfrmInstellingen& d = open();
+    auto framed = [](const QWidget* w) { return w->isVisible() && w->frameGeometry() != w->geometry(); };
+    ASSERT_TRUE(processUntil([&] { return framed(&d); }));
+    QPoint offset;
+    bool placed = false;
+    whenModal([&](QWidget* modal) {
+        placed = processUntil([&] { return framed(modal); });
+        offset = modal->frameGeometry().topLeft() - d.frameGeometry().topLeft();
+        modal->close();
+    });
+    d.btnCompoort->click();
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(offset, QPoint(50, 130));
+}
+
 TEST_F(SettingsDialog, AStatusLabelOpensItsPage) {
     showSettingsPage(1);
     EXPECT_TRUE(frmInstellingen->isVisible());

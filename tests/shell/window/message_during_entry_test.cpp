@@ -156,7 +156,6 @@ TEST_F(MessageDuringEntry, EscEndsTheWaitingEntryAfterTheMessage) {
     ASSERT_EQ(gEditMode, kEditNew);
     messageComesAndGoes();
     key(Qt::Key_Escape);
-    key(Qt::Key_Escape);
     EXPECT_EQ(gEditOpRunning, 0);
     EXPECT_EQ(gStatusLineShown, 0);
     saveFromMenu();

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs the form tests whose outcome depends on the window manager (window frames known only once a
+# window is on the screen) on a private Xvfb with a real window manager.
+# Usage: x_display_forms.sh <test program> <gtest filter>
+set -u
+tests=$1
+filter=$2
+. "$(dirname "$0")/private_display.sh"
+require_tools Xvfb xdotool xprop openbox
+work=$(mktemp -d)
+wm=
+xvfb=
+trap 'kill $wm $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+start_private_display 1024x768
+openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm=$!
+# The window manager has taken the screen once it names itself on the root window.
+for _ in $(seq 600); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 $wm 2>/dev/null || { echo "SKIP: openbox did not start"; cat "$work/wm.log"; exit 77; }
+  sleep 0.1
+done
+"$tests" --gtest_filter="$filter"
