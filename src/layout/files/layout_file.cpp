@@ -14,6 +14,7 @@
 #include "layout/frame/render.h"
 #include "layout/model/scale.h"
 #include "operation/engine/route_aspects.h"
+#include "operation/files/loco_file.h"
 #include "operation/model/route_file.h"
 #include "operation/model/train_model.h"
 #include "platform/paths.h"
@@ -176,6 +177,7 @@ int loadLayoutImage(const std::vector<uint8_t>& bytes) {
     applyProtocols(im.protocols);
     relinkDoubleTurnouts();
     if (im.version < 8) applyTrailerSettings(im);
+    gStoredBlockNumbers = blockNumbersInTableOrder();
     return 1;
 }
 
@@ -213,6 +215,10 @@ int saveLayoutFile() {
     }
     gDirtyFlags = 0;
     emptyEditJournal();
+    // The locomotive file follows the order the blocks now have in the file.
+    const std::vector<int16_t> before = std::move(gStoredBlockNumbers);
+    gStoredBlockNumbers = blockNumbersInTableOrder();
+    followStoredBlockOrder(before);
     return 1;
 }
 

@@ -17,6 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "layout/dialogs/untEerstePunt.h"
+#include "layout/editor/editor_state.h"
+#include "layout/files/layout_file.h"
 #include "layout/layout_builder.h"
 #include "layout/model/layout_model.h"
 #include "operation/control/control_post.h"
@@ -143,6 +146,99 @@ TEST(SampleTrains, LocomotiveThreeRunsTheRoundTripOfTheReadme) {
         if (b && b->number != blocks.back()) blocks.push_back(b->number);
     }
     EXPECT_EQ(blocks, (std::vector<int>{1, 6, 2, 5, 1})) << lastDialogMessage();
+}
+
+std::vector<int16_t> blockNumbersOfTheTable() {
+    std::vector<int16_t> numbers;
+    for (const BlockRec* b : gBlocks) numbers.push_back(b->number);
+    return numbers;
+}
+
+// Opens the layout and its locomotive file again, as the file menu does.
+void openAgain() {
+    ASSERT_EQ(loadLayoutFile(), 1);
+    ASSERT_EQ(loadLocoFile(0), 1);
+}
+
+// "Verbindingen genereren", answered "Ja": the direction dialog puts the blocks in number order.
+void generateConnections() {
+    gEditMode = kEditConnections;
+    frmEerstePunt->FormActivate();
+    ASSERT_TRUE(frmEerstePunt->isVisible());
+    frmEerstePunt->btnJaClick();
+    ASSERT_EQ(blockNumbersOfTheTable(), (std::vector<int16_t>{1, 2, 3, 5, 6}));
+}
+
+void startSessionWithoutTrack() {
+    ASSERT_EQ(toggleControlPostSession(13), 1);
+    frmBoodschap->close();
+}
+
+void expectBothLocomotivesWhereTheyStood() {
+    const LocoRec* steam = findLocoByNumber(3);
+    const LocoRec* goods = findLocoByNumber(5);
+    ASSERT_TRUE(steam && goods);
+    ASSERT_TRUE(steam->run.head.block && goods->run.head.block);
+    EXPECT_EQ(steam->run.head.block->number, 1);
+    EXPECT_EQ(goods->run.head.block->number, kGoodsBlock);
+    EXPECT_EQ(blockNumbered(1)->assignedTrain, steam);
+    EXPECT_EQ(blockNumbered(kGoodsBlock)->assignedTrain, goods);
+    EXPECT_EQ(gLocsOnTrackCount, 2);
+}
+
+// A session in which both trains stand where they stood; it ends with its locomotives saved.
+void expectASessionWithBothLocomotivesWhereTheyStood(const char* when) {
+    SCOPED_TRACE(when);
+    startSessionWithoutTrack();
+    expectBothLocomotivesWhereTheyStood();
+    ASSERT_EQ(saveLocoFile(), 1);
+    ASSERT_EQ(toggleControlPostSession(13), 1);
+}
+
+// The README's sample with its connections generated again, then a session: both trains stand where
+// they stood.
+TEST(SampleTrains, GeneratingTheSamplesConnectionsKeepsBothLocomotivesOnTheTrack) {
+    RunningProgram program;
+    for (const char* name : {"voorbeeld.vtl", "vestrel.cfg", "voorbeeld.loc"})
+        writeBytes(program.dir.file(name), readBytes(testsupport::shippedDataPath(name)));
+    program.start();
+    frmSchema->Timer1->stop();
+    generateConnections();
+    startSessionWithoutTrack();
+    expectBothLocomotivesWhereTheyStood();
+}
+
+// The sample as it was once stored: its blocks in the order 1, 5, 2, 3, 6 in the layout file and in
+// the locomotive file. Changing the block order in the editor ("Verbindingen genereren" sorts the
+// blocks by number) moves no train: not in the next session, not after that session saved its
+// locomotives without the layout being saved, and not after the layout was saved in the new order.
+TEST(SampleTrains, ABlockOrderChangedInTheEditorMovesNoTrain) {
+    RunningProgram program;
+    for (const char* name : {"voorbeeld.vtl", "vestrel.cfg", "voorbeeld.loc"})
+        writeBytes(program.dir.file(name), readBytes(testsupport::shippedDataPath(name)));
+    program.start();
+    frmSchema->Timer1->stop();
+    const std::vector<int16_t> stored = {1, 5, 2, 3, 6};
+    startSessionWithoutTrack();
+    for (int i = 0; i < gBlockCount; ++i) gBlocks.swap(i, gBlocks.indexOf(blockNumbered(stored[static_cast<size_t>(i)])));
+    gStoredBlockNumbers.clear();  // both files written in the table's order as it is now
+    ASSERT_EQ(saveLocoFile(), 1);
+    ASSERT_EQ(toggleControlPostSession(13), 1);
+    ASSERT_EQ(saveLayoutFile(), 1);
+
+    openAgain();
+    ASSERT_EQ(blockNumbersOfTheTable(), stored);
+    expectASessionWithBothLocomotivesWhereTheyStood("opened");
+    generateConnections();
+    expectASessionWithBothLocomotivesWhereTheyStood("after the sort");
+    openAgain();  // the layout was not saved: its blocks stand in the stored order again
+    ASSERT_EQ(blockNumbersOfTheTable(), stored);
+    expectASessionWithBothLocomotivesWhereTheyStood("opened again, the layout unsaved");
+    generateConnections();
+    ASSERT_EQ(saveLayoutFile(), 1);
+    openAgain();
+    ASSERT_EQ(blockNumbersOfTheTable(), (std::vector<int16_t>{1, 2, 3, 5, 6}));
+    expectASessionWithBothLocomotivesWhereTheyStood("opened after the layout was saved in number order");
 }
 
 // A row without a locomotive is drawn as a row never used, whatever the locomotive before it left there
