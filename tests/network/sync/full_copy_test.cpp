@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -206,6 +207,15 @@ protected:
     // The end of the copy reads and writes "vestrel.cfg" in the working folder: a folder of the test's
     // own, so that no test takes another's orientation or layout name from it.
     testsupport::ScratchDir dir;
+    // The fixture's copy with every table record passed through `change`, received by a client.
+    void receiveChangedCopy(const std::function<void(TableRecord&)>& change) {
+        buildFixture();
+        const Bytes all = joined(copyPasses());
+        size_t end = 0;
+        std::vector<TableRecord> records = tableRecords(all, end);
+        for (TableRecord& r : records) change(r);
+        receiveInReads(withRecords(all, records, end));
+    }
     // The client's side of a copy received in reads of 1500 bytes.
     static void receiveInReads(const Bytes& bytes) {
         std::vector<size_t> cuts;
@@ -714,17 +724,11 @@ TEST_F(FullCopy, AServerOffsetAtTheEndsOfTheIntRangeShiftsModulo) {
 // them (2/26 the target step, 2/45 the current step), are held to 0..its speed steps; an acceleration
 // outside 1..10 (2/27) is not taken.
 TEST_F(FullCopy, StepsAndAccelerationFromTheServerAreHeldToTheirRanges) {
-    buildFixture();
-    const Bytes all = joined(copyPasses());
-    size_t end = 0;
-    std::vector<TableRecord> records = tableRecords(all, end);
-    for (TableRecord& r : records)
-        if (r.code == 2) {
-            const uint8_t steps[] = {0x30, 0x75, 0x20, 0x4E};  // target 30000, current 20000
-            std::copy(std::begin(steps), std::end(steps), r.image.begin() + 24);
-            break;
-        }
-    receiveInReads(withRecords(all, records, end));
+    receiveChangedCopy([](TableRecord& r) {
+        if (r.code != 2 || r.image[8] != 3) return;  // locomotive 3
+        const uint8_t steps[] = {0x30, 0x75, 0x20, 0x4E};  // target 30000, current 20000
+        std::copy(std::begin(steps), std::end(steps), r.image.begin() + 24);
+    });
     ASSERT_EQ(gNetLinkState, 40);
     LocoRec* three = gLocs[0];
     ASSERT_EQ(three->number, 3);
@@ -750,13 +754,9 @@ TEST_F(FullCopy, StepsAndAccelerationFromTheServerAreHeldToTheirRanges) {
 // A turntable whose bridge index names no track is not taken: the client's tables hold no turntable
 // that its layout file would leave out.
 TEST_F(FullCopy, ATurntableWithoutItsBridgeIsNotTaken) {
-    buildFixture();
-    const Bytes all = joined(copyPasses());
-    size_t end = 0;
-    std::vector<TableRecord> records = tableRecords(all, end);
-    for (TableRecord& r : records)
+    receiveChangedCopy([](TableRecord& r) {
         if (r.code == 10) r.image[kTurntableTrackAt] = 99;
-    receiveInReads(withRecords(all, records, end));
+    });
     ASSERT_EQ(gNetLinkState, 40);
     EXPECT_EQ(gTurntableCount, 0);
     LayoutFileImage image;

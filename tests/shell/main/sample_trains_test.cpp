@@ -50,11 +50,15 @@ constexpr int kGoodsBlock = 3;  // the passing loop: the route "Rondrit" runs ov
 
 // The sample's layout and configuration in the working folder, the program started on them and a
 // session without track control running.
-void startSampleSession(RunningProgram& program, bool withTrains) {
+void startOnTheSample(RunningProgram& program, bool withTrains) {
     for (const char* name : {"voorbeeld.vtl", "vestrel.cfg"}) writeBytes(program.dir.file(name), readBytes(testsupport::shippedDataPath(name)));
     if (withTrains) writeBytes(program.dir.file("voorbeeld.loc"), readBytes(testsupport::shippedDataPath("voorbeeld.loc")));
     program.start();
     frmSchema->Timer1->stop();
+}
+
+void startSampleSession(RunningProgram& program, bool withTrains) {
+    startOnTheSample(program, withTrains);
     ASSERT_EQ(gLocoFileName, "voorbeeld.loc");
     ASSERT_EQ(toggleControlPostSession(13), 1);
     frmBoodschap->close();
@@ -199,10 +203,7 @@ void expectASessionWithBothLocomotivesWhereTheyStood(const char* when) {
 // they stood.
 TEST(SampleTrains, GeneratingTheSamplesConnectionsKeepsBothLocomotivesOnTheTrack) {
     RunningProgram program;
-    for (const char* name : {"voorbeeld.vtl", "vestrel.cfg", "voorbeeld.loc"})
-        writeBytes(program.dir.file(name), readBytes(testsupport::shippedDataPath(name)));
-    program.start();
-    frmSchema->Timer1->stop();
+    startOnTheSample(program, true);
     generateConnections();
     startSessionWithoutTrack();
     expectBothLocomotivesWhereTheyStood();
@@ -214,10 +215,7 @@ TEST(SampleTrains, GeneratingTheSamplesConnectionsKeepsBothLocomotivesOnTheTrack
 // locomotives without the layout being saved, and not after the layout was saved in the new order.
 TEST(SampleTrains, ABlockOrderChangedInTheEditorMovesNoTrain) {
     RunningProgram program;
-    for (const char* name : {"voorbeeld.vtl", "vestrel.cfg", "voorbeeld.loc"})
-        writeBytes(program.dir.file(name), readBytes(testsupport::shippedDataPath(name)));
-    program.start();
-    frmSchema->Timer1->stop();
+    startOnTheSample(program, true);
     const std::vector<int16_t> stored = {1, 5, 2, 3, 6};
     startSessionWithoutTrack();
     for (int i = 0; i < gBlockCount; ++i) gBlocks.swap(i, gBlocks.indexOf(blockNumbered(stored[static_cast<size_t>(i)])));
