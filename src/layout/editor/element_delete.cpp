@@ -89,7 +89,7 @@ void deleteTrack(int index, int journal) {
         deleteTurntable(turntable, 1);
         return;
     }
-    if (turntable >= 0) removeTurntable(turntable);
+    for (int k = turntable; k >= 0; k = turntableOfBridge(track)) removeTurntable(k);  // each that shares it
     deleteElement(gTracks, index, journal, kStructureChanged);
 }
 

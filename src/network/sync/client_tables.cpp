@@ -188,6 +188,7 @@ void readLoco(vestrel::ByteReader& r) {
     // The locomotive file refuses other step counts: the client would write a file it cannot read.
     if (!validLocoSpeedSteps(l->run.speedSteps)) l->run.speedSteps = 28;
     holdLocoSteps(*l);
+    if (l->acceleration < 1 || l->acceleration > 10) l->acceleration = 7;  // as the locomotive file holds it
     l->connection = nullptr;
     l->route = linkOf<RouteRec>(gRoutes, links.route);
     resolvePosition(l->run.head, links.head);

@@ -185,6 +185,15 @@ TEST_F(ElementDelete, DeletingABridgeTakesItsTurntableAlong) {
         ASSERT_TRUE(readLayoutImage(writeLayoutImage(), image));
         EXPECT_EQ(image.turntables.size(), 1u);
     }
+    // A file may name one track as the bridge of three turntables: all three go with it.
+    for (const int journal : {1, 0}) {
+        SCOPED_TRACE(journal);
+        LayoutBuilder().turntable(1, {400, 300}, {480, 300}, 12).turntable(2, {100, 400}, {180, 400}, 12).turntable(3, {100, 200}, {180, 200}, 12);
+        for (TurntableRec* t : gTurntables) t->track = gTracks[0];
+        deleteTrack(0, journal);
+        EXPECT_EQ(gTurntableCount, 0);
+        EXPECT_EQ(gTrackCount, 2);
+    }
 }
 
 // Undoing the entry of a new turntable's bridge removes the turntable with it.

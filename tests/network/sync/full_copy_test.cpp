@@ -722,12 +722,13 @@ TEST_F(FullCopy, AServerOffsetAtTheEndsOfTheIntRangeShiftsModulo) {
 
 // A hostile server's steps beyond a locomotive's speed steps, in the copy and in the records that set
 // them (2/26 the target step, 2/45 the current step), are held to 0..its speed steps; an acceleration
-// outside 1..10 (2/27) is not taken.
+// outside 1..10 becomes 7 in the copy, as the locomotive file holds it, and is not taken from 2/27.
 TEST_F(FullCopy, StepsAndAccelerationFromTheServerAreHeldToTheirRanges) {
     receiveChangedCopy([](TableRecord& r) {
         if (r.code != 2 || r.image[8] != 3) return;  // locomotive 3
         const uint8_t steps[] = {0x30, 0x75, 0x20, 0x4E};  // target 30000, current 20000
         std::copy(std::begin(steps), std::end(steps), r.image.begin() + 24);
+        r.image[18] = 0;  // acceleration
     });
     ASSERT_EQ(gNetLinkState, 40);
     LocoRec* three = gLocs[0];
@@ -735,6 +736,7 @@ TEST_F(FullCopy, StepsAndAccelerationFromTheServerAreHeldToTheirRanges) {
     const int steps = three->run.speedSteps;
     EXPECT_EQ(three->targetStep, steps);
     EXPECT_EQ(three->currentStep, steps);
+    EXPECT_EQ(three->acceleration, 7);
     const auto receive = [](const Bytes& r) {
         std::memcpy(gNetInBuffer, r.data(), r.size());
         return netClientReceive(static_cast<int>(r.size()));
