@@ -206,7 +206,7 @@ int loadLayoutFile() {
     return 1;
 }
 
-int saveLayoutFile() {
+int saveLayoutFile(bool locoFileFollows) {
     if (gLayoutOffset.x != 0 || gLayoutOffset.y != 0) resetDrawingArea();
     rotateLayout(0, 2);
     if (!vestrel::writeFileAtomic(vestrel::resolvePath(gLayoutFileName), writeLayoutImage())) {
@@ -218,7 +218,7 @@ int saveLayoutFile() {
     // The locomotive file follows the order the blocks now have in the file.
     const std::vector<int16_t> before = std::move(gStoredBlockNumbers);
     gStoredBlockNumbers = blockNumbersInTableOrder();
-    followStoredBlockOrder(before);
+    if (locoFileFollows) followStoredBlockOrder(before);
     return 1;
 }
 

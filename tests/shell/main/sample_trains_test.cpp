@@ -18,6 +18,8 @@
 #include <filesystem>
 
 #include "layout/dialogs/untEerstePunt.h"
+#include "layout/editor/editor_dispatch.h"
+#include "shell/dialogs/untBestandNieuw.h"
 #include "layout/editor/editor_state.h"
 #include "layout/files/layout_file.h"
 #include "layout/layout_builder.h"
@@ -213,18 +215,26 @@ TEST(SampleTrains, GeneratingTheSamplesConnectionsKeepsBothLocomotivesOnTheTrack
 // the locomotive file. Changing the block order in the editor ("Verbindingen genereren" sorts the
 // blocks by number) moves no train: not in the next session, not after that session saved its
 // locomotives without the layout being saved, and not after the layout was saved in the new order.
-TEST(SampleTrains, ABlockOrderChangedInTheEditorMovesNoTrain) {
-    RunningProgram program;
+const std::vector<int16_t> kStoredOutOfOrder = {1, 5, 2, 3, 6};
+
+// The program on the sample, its layout and locomotive files written again with the blocks in the
+// order 1, 5, 2, 3, 6, and opened.
+void startOnTheSampleStoredOutOfOrder(RunningProgram& program) {
     startOnTheSample(program, true);
-    const std::vector<int16_t> stored = {1, 5, 2, 3, 6};
     startSessionWithoutTrack();
-    for (int i = 0; i < gBlockCount; ++i) gBlocks.swap(i, gBlocks.indexOf(blockNumbered(stored[static_cast<size_t>(i)])));
+    for (int i = 0; i < gBlockCount; ++i) gBlocks.swap(i, gBlocks.indexOf(blockNumbered(kStoredOutOfOrder[static_cast<size_t>(i)])));
     gStoredBlockNumbers.clear();  // both files written in the table's order as it is now
     ASSERT_EQ(saveLocoFile(), 1);
     ASSERT_EQ(toggleControlPostSession(13), 1);
     ASSERT_EQ(saveLayoutFile(), 1);
-
     openAgain();
+}
+
+TEST(SampleTrains, ABlockOrderChangedInTheEditorMovesNoTrain) {
+    RunningProgram program;
+    const std::vector<int16_t>& stored = kStoredOutOfOrder;
+    startOnTheSampleStoredOutOfOrder(program);
+
     ASSERT_EQ(blockNumbersOfTheTable(), stored);
     expectASessionWithBothLocomotivesWhereTheyStood("opened");
     generateConnections();
@@ -237,6 +247,33 @@ TEST(SampleTrains, ABlockOrderChangedInTheEditorMovesNoTrain) {
     openAgain();
     ASSERT_EQ(blockNumbersOfTheTable(), (std::vector<int16_t>{1, 2, 3, 5, 6}));
     expectASessionWithBothLocomotivesWhereTheyStood("opened after the layout was saved in number order");
+}
+
+// The sorted layout saved under another name ("Opslaan als"): the new layout and its copied
+// locomotive file hold both trains where they stood, and the old pair is left as it was.
+TEST(SampleTrains, ASortedLayoutSavedUnderAnotherNameTakesItsTrainsAlong) {
+    RunningProgram program;
+    startOnTheSampleStoredOutOfOrder(program);
+    const std::vector<uint8_t> oldLayout = readBytes("voorbeeld.vtl"), oldLocos = readBytes("voorbeeld.loc");
+    generateConnections();
+    gDirtyFlags = 1;
+    dispatchEditorCommand(1004);
+    if (frmEerstePunt->isVisible()) frmEerstePunt->btnJaClick();
+    ASSERT_TRUE(frmBestandNieuw->isVisible());
+    QTest::keyClicks(frmBestandNieuw->edtNaam, "kopie");
+    QTest::keyClick(frmBestandNieuw->edtNaam, Qt::Key_Return);
+    ASSERT_EQ(gLayoutFileName, "kopie.vtl");
+    ASSERT_EQ(gLocoFileName, "kopie.loc");
+    EXPECT_EQ(readBytes("voorbeeld.vtl"), oldLayout);
+    EXPECT_EQ(readBytes("voorbeeld.loc"), oldLocos);
+    openAgain();
+    ASSERT_EQ(blockNumbersOfTheTable(), (std::vector<int16_t>{1, 2, 3, 5, 6}));
+    expectASessionWithBothLocomotivesWhereTheyStood("the new layout");
+    gLayoutFileName = "voorbeeld.vtl";
+    gLocoFileName = "voorbeeld.loc";
+    openAgain();
+    ASSERT_EQ(blockNumbersOfTheTable(), kStoredOutOfOrder);
+    expectASessionWithBothLocomotivesWhereTheyStood("the old layout");
 }
 
 // A row without a locomotive is drawn as a row never used, whatever the locomotive before it left there
