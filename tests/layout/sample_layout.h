@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "layout/analysis/connection_analysis.h"
+#include "layout/analysis/direction_reference.h"
 #include "layout/layout_builder.h"
 #include "layout/model/layout_model.h"
 #include "layout/small_layout.h"
@@ -48,9 +49,10 @@ inline void buildSampleLayout() {
     addSignal({196, 300}, 0, 4, loop, 'T');
     addOutput({300, 296}, 0, 2 * 10 + 1);
     addInput({330, 354}, 0, 11);
-    // The connections, as "Verbindingen genereren" with block 1 as drawn ("Ja") makes them.
+    // The connections, as "Verbindingen genereren" with block 1 as drawn ("Ja") makes them: the blocks
+    // in number order first, as the program saves them.
     vestrel::setDesktopOpener([](const std::string&) { return true; });
-    analyseConnections(blockNumbered(1));
+    analyseConnections(chooseReferenceBlock());
     vestrel::setDesktopOpener(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "layout/model/double_turnouts.h"
 #include "layout/editor/edit_journal.h"
+#include "layout/editor/editor_state.h"
 #include "layout/draw/element_draw.h"
 #include "layout/model/layout_model.h"
 #include "shell/model/app_state.h"
@@ -62,9 +63,35 @@ bool deleteElement(RecordTable<Rec, Capacity>& table, int index, int journal, ui
     return true;
 }
 
+// The turntable whose bridge the track is, -1 none.
+int turntableOfBridge(const TrackRec* track) {
+    for (int k = 0; k < gTurntableCount; ++k)
+        if (gTurntables[k]->track == track) return k;
+    return -1;
+}
+
+void removeTurntable(int index) {
+    TurntableRec* t = gTurntables[index];
+    drawTurntable(*t, 1, 1);
+    if (gSelectedTurntable == t) gSelectedTurntable = nullptr;
+    gTurntables.removeAt(index);
+}
+
 }  // namespace
 
-void deleteTrack(int index, int journal) { deleteElement(gTracks, index, journal, kStructureChanged); }
+// A turntable is never left without its bridge: deleting the bridge deletes its turntable too, in the
+// editor as a click on the turntable does (which is not journalled), in undo and redo with the track.
+void deleteTrack(int index, int journal) {
+    const TrackRec* track = gTracks[index];
+    if (!track) return;
+    const int turntable = turntableOfBridge(track);
+    if (turntable >= 0 && journal) {
+        deleteTurntable(turntable, 1);
+        return;
+    }
+    for (int k = turntable; k >= 0; k = turntableOfBridge(track)) removeTurntable(k);  // each that shares it
+    deleteElement(gTracks, index, journal, kStructureChanged);
+}
 
 void deleteBlock(int index, int journal) {
     const BlockRec* block = gBlocks[index];
@@ -91,11 +118,11 @@ void deleteInput(int index, int journal) { deleteElement(gInputs, index, journal
 void deleteTurntable(int index, int withTrack) {
     TurntableRec* t = gTurntables[index];
     if (!t) return;
-    drawTurntable(*t, 1, 1);
-    if (withTrack && t->track) {
-        deleteTrack(gTracks.indexOf(t->track), 0);
+    const TrackRec* bridge = t->track;
+    removeTurntable(index);
+    if (withTrack && bridge) {
+        deleteTrack(gTracks.indexOf(bridge), 0);
         emptyEditJournal();
     }
-    gTurntables.removeAt(index);
     finishDeletion(kStructureChanged);
 }

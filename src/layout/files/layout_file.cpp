@@ -15,6 +15,7 @@
 #include "layout/frame/render.h"
 #include "layout/model/scale.h"
 #include "operation/engine/route_aspects.h"
+#include "operation/files/loco_file.h"
 #include "operation/model/route_file.h"
 #include "operation/model/train_model.h"
 #include "platform/paths.h"
@@ -177,6 +178,7 @@ int loadLayoutImage(const std::vector<uint8_t>& bytes) {
     applyProtocols(im.protocols);
     relinkDoubleTurnouts();
     if (im.version < 8) applyTrailerSettings(im);
+    gStoredBlockNumbers = blockNumbersInTableOrder();
     return 1;
 }
 
@@ -205,7 +207,7 @@ int loadLayoutFile() {
     return 1;
 }
 
-int saveLayoutFile() {
+int saveLayoutFile(bool locoFileFollows) {
     if (gLayoutOffset.x != 0 || gLayoutOffset.y != 0) resetDrawingArea();
     rotateLayout(0, 2);
     if (!vestrel::writeFileAtomic(vestrel::resolvePath(gLayoutFileName), writeLayoutImage())) {
@@ -214,6 +216,10 @@ int saveLayoutFile() {
     }
     gDirtyFlags = 0;
     emptyEditJournal();
+    // The locomotive file follows the order the blocks now have in the file.
+    const std::vector<int16_t> before = std::move(gStoredBlockNumbers);
+    gStoredBlockNumbers = blockNumbersInTableOrder();
+    if (locoFileFollows) followStoredBlockOrder(before);
     return 1;
 }
 

@@ -13,8 +13,10 @@ extern void (*gOnLayoutLoaded)();
 // layout, the settings as they were).
 int loadLayoutFile();
 // Writes the layout as version 9, replacing the old file only once the new one is complete.
-// 1 saved (gDirtyFlags cleared, journal emptied); 0 not saved (a message, gDirtyFlags kept).
-int saveLayoutFile();
+// 1 saved (gDirtyFlags cleared, journal emptied); 0 not saved (a message, gDirtyFlags kept). The
+// locomotive file gLocoFileName follows a new block order unless the layout is saved under another
+// name, whose locomotive file is still to be made.
+int saveLayoutFile(bool locoFileFollows = true);
 // What loading does to each record of a file of that version (also to a record an edit-journal entry
 // brings back): run-time state cleared, stored values outside their range set to their default.
 void settleLoadedRecord(TrackRec& track, int version);

@@ -25,8 +25,16 @@ LayoutOffset gLayoutOffset;
 AccessoryDecoderRec gAccessoryState[kAccessoryDecoders];
 std::string gLayoutFileName;
 uint8_t gDirtyFlags = 0;
+std::vector<int16_t> gStoredBlockNumbers;
+
+std::vector<int16_t> blockNumbersInTableOrder() {
+    std::vector<int16_t> numbers;
+    for (const BlockRec* b : gBlocks) numbers.push_back(b->number);
+    return numbers;
+}
 
 void clearElementTables() {
+    gStoredBlockNumbers.clear();
     gTracks.clear();
     gBlocks.clear();
     gTurnouts.clear();

@@ -4,6 +4,7 @@
 // (see layout_codec.h). Field order follows the stored byte layout.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "layout/model/record_table.h"
 
@@ -242,6 +243,13 @@ extern std::string gLayoutFileName;  // at most 25 characters
 extern uint8_t gDirtyFlags;          // 1 structure, 2 properties
 
 constexpr const char* kNoNameLayout = "geennaam.vtl";
+
+// The block numbers in the order of the layout file as it was last read or written (empty when the
+// tables did not come from the file or were emptied since). The locomotive file names blocks by their
+// index in this order, whatever order the tables hold in between.
+extern std::vector<int16_t> gStoredBlockNumbers;
+// The numbers of gBlocks in table order.
+std::vector<int16_t> blockNumbersInTableOrder();
 
 // Frees every record of the seven element tables and the connections.
 void clearElementTables();

@@ -171,7 +171,7 @@ void applyLocoRecord(LocoRec* l, int code, int c, const uint8_t* r) {
     case 13: l->run.currentLine = c; break;
     case 25: l->contactRole = static_cast<uint8_t>(c); break;
     case 26:
-        l->targetStep = netAt16(r, 6);
+        l->targetStep = heldLocoStep(netAt16(r, 6), *l);
         l->effectiveStepDelay = netAt16(r, 8);
         if (r[10]) l->run.runFlagsA |= 0x01;
         else l->run.runFlagsA &= static_cast<uint8_t>(~0x01);
@@ -182,7 +182,7 @@ void applyLocoRecord(LocoRec* l, int code, int c, const uint8_t* r) {
         break;
     case 27:
         // The ramp follows the new setting at once, as where it was set.
-        if (c < 0 || c > 10) return;
+        if (c < 1 || c > 10) return;
         l->acceleration = static_cast<uint8_t>(c);
         renewStepDelays(l);
         break;
@@ -222,7 +222,7 @@ void applyLocoRecord(LocoRec* l, int code, int c, const uint8_t* r) {
             renumberLoco(l, c);
         }
         return;
-    case 45: l->currentStep = static_cast<int16_t>(c); break;
+    case 45: l->currentStep = heldLocoStep(c, *l); break;
     default: return;
     }
     refreshLocoRow(l);

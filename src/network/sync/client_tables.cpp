@@ -69,8 +69,9 @@ void holdReceivedPosition(PositionRec& p) {
     p.iy = std::clamp(p.iy, -kWholeLimit, kWholeLimit);
 }
 
-int32_t shiftX() { return gLayoutOffset.x - gServerLayoutOffset.x; }
-int32_t shiftY() { return gLayoutOffset.y - gServerLayoutOffset.y; }
+// Modulo 2^32 like the shift it feeds: a server's offset may lie anywhere in the int range.
+int32_t shiftX() { return wrappingSub(gLayoutOffset.x, gServerLayoutOffset.x); }
+int32_t shiftY() { return wrappingSub(gLayoutOffset.y, gServerLayoutOffset.y); }
 
 template <class T, class Table>
 T* linkOf(Table& table, int32_t oneBased) {
@@ -151,6 +152,8 @@ void readTurntable(vestrel::ByteReader& r) {
     int32_t track = 0;
     decodeTurntable(r, *t, track);
     t->track = (track >= 0 && track < gTrackCount) ? gTracks[track] : nullptr;
+    // A turntable without its bridge can be neither drawn, turned nor saved: it is not taken.
+    if (!t->track) return;
     t->loco = nullptr;
     if (t->positions > kTurntablePositions) t->positions = kTurntablePositions;
     keepTurntableCentreInRange(*t);
@@ -161,7 +164,7 @@ void readTurntable(vestrel::ByteReader& r) {
     t->centre[0] += static_cast<float>(int64_t{c.x} - before.x);
     t->centre[1] += static_cast<float>(int64_t{c.y} - before.y);
     TurntableRec* stored = gTurntables.append(std::move(t));
-    if (stored && stored->track) layoutTurntable(*stored, nullptr, nullptr);
+    if (stored) layoutTurntable(*stored, nullptr, nullptr);
 }
 
 void readConnection(vestrel::ByteReader& r) {
@@ -184,6 +187,8 @@ void readLoco(vestrel::ByteReader& r) {
     decodeLoco(r, *l, links);
     // The locomotive file refuses other step counts: the client would write a file it cannot read.
     if (!validLocoSpeedSteps(l->run.speedSteps)) l->run.speedSteps = 28;
+    holdLocoSteps(*l);
+    if (l->acceleration < 1 || l->acceleration > 10) l->acceleration = 7;  // as the locomotive file holds it
     l->connection = nullptr;
     l->route = linkOf<RouteRec>(gRoutes, links.route);
     resolvePosition(l->run.head, links.head);

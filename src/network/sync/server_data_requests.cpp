@@ -7,6 +7,7 @@
 
 #include "layout/dialogs/untSektie.h"
 #include "layout/editor/editor_state.h"
+#include "layout/files/layout_file.h"
 #include "layout/model/layout_model.h"
 #include "network/model/net_queue.h"
 #include "network/sync/server_request_kinds.h"
@@ -120,6 +121,7 @@ int blockDataRequest(const NetRequest& q) {
     b->returnSlope = static_cast<int8_t>(q.byte(13));
     b->speed = speed;
     b->waitTime = wait;
+    keepBlockSettingsInRange(*b);  // as a loaded layout holds them
     vestrel::ByteWriter w;
     w.u8(b->allowedTrains);
     w.ch(b->allowedDirection);

@@ -135,9 +135,9 @@ int routeProgressRequest(LocoRec* loco) {
     return 1;
 }
 
-// 2/27: the acceleration 0..10 of a locomotive on the track, and the step delay that follows from it.
+// 2/27: the acceleration 1..10 of a locomotive on the track, and the step delay that follows from it.
 int accelerationRequest(LocoRec* loco, int c) {
-    if (c < 0 || c > 10 || gLocsOnTrack.indexOf(loco) < 0) return 0;
+    if (c < 1 || c > 10 || gLocsOnTrack.indexOf(loco) < 0) return 0;
     loco->acceleration = static_cast<uint8_t>(c);
     renewStepDelays(loco);
     refreshLocoPanel(loco);

@@ -160,7 +160,9 @@ int rampStage(LocoRec* l) {
         next += stage / 2;
         const int steps = l->run.speedSteps;
         const int q = steps / 5;
-        if (steps > 0 && l->currentStep > q) next += stage * (l->currentStep - q) * 126 / steps / 50;
+        // In 64 bits: a long step delay or a step beyond the speed steps must not overflow.
+        if (steps > 0 && l->currentStep > q)
+            next += static_cast<uint32_t>(int64_t{stage} * (l->currentStep - q) * 126 / steps / 50);
         l->nextStepTime = static_cast<int32_t>(next);
         return 0;
     }

@@ -33,25 +33,50 @@ namespace {
 
 int locoNumberInFile(const LocoRec* loco) { return loco ? gLocs.indexOf(loco) + 1 : 0; }
 
-void writeTrains(ByteWriter& w) {
+// The file names blocks by their index in the layout file (gStoredBlockNumbers), which the editor's
+// sort by number may have left behind the tables: for each table index its index in the file, empty
+// when the two are the same.
+std::vector<int> fileIndexOfTableIndex() { return indexesByNumber(blockNumbersInTableOrder(), gStoredBlockNumbers); }
+
+int32_t blockInFile(int32_t oneBased, const std::vector<int>& fileIndex) {
+    if (oneBased < 1 || oneBased > static_cast<int32_t>(fileIndex.size())) return oneBased;
+    return fileIndex[static_cast<size_t>(oneBased - 1)] + 1;
+}
+
+LocoLinks locoLinksInFile(const LocoRec& loco, const std::vector<int>& fileIndex) {
+    LocoLinks l = locoLinksOf(loco);
+    l.head.block = blockInFile(l.head.block, fileIndex);
+    return l;
+}
+
+WagonLinks wagonLinksInFile(const WagonRec& wagon, const std::vector<int>& fileIndex) {
+    WagonLinks l = wagonLinksOf(wagon, true);
+    l.front.block = blockInFile(l.front.block, fileIndex);
+    l.rear.block = blockInFile(l.rear.block, fileIndex);
+    return l;
+}
+
+void writeTrains(ByteWriter& w, const std::vector<int>& fileIndex) {
     w.i32(gLocCount);
-    for (const LocoRec* loco : gLocs) encodeLoco(w, *loco, locoLinksOf(*loco));
+    for (const LocoRec* loco : gLocs) encodeLoco(w, *loco, locoLinksInFile(*loco, fileIndex));
     for (const LocoRec* loco : gLocs) w.bytes(loco->speedTable.data(), kSpeedTableSize);
     int coupled = 0;
     for (const LocoRec* loco : gLocs)
         for (const WagonRec* first : {loco->frontChain, loco->rearChain})
             for (const WagonRec* wg = first; wg && coupled < kMaxWagons; wg = wg->next, ++coupled)
-                encodeWagon(w, *wg, wagonLinksOf(*wg, true));
+                encodeWagon(w, *wg, wagonLinksInFile(*wg, fileIndex));
     w.i32(gWagonCounts.loose);
-    for (int i = 0; i < gWagonCounts.loose; ++i) encodeWagon(w, *gWagons[i], wagonLinksOf(*gWagons[i], true));
+    for (int i = 0; i < gWagonCounts.loose; ++i) encodeWagon(w, *gWagons[i], wagonLinksInFile(*gWagons[i], fileIndex));
     w.i32(gWagonTotal);
     gWagonCounts.coupledEnd = gWagonCounts.loose + coupled;
-    for (int i = gWagonCounts.coupledEnd; i < gWagonTotal; ++i) encodeWagon(w, *gWagons[i], wagonLinksOf(*gWagons[i], true));
+    for (int i = gWagonCounts.coupledEnd; i < gWagonTotal; ++i) encodeWagon(w, *gWagons[i], wagonLinksInFile(*gWagons[i], fileIndex));
 }
 
-void writeRunState(ByteWriter& w) {
+void writeRunState(ByteWriter& w, const std::vector<int>& fileIndex) {
+    std::vector<const BlockRec*> blocksInFile(gBlocks.begin(), gBlocks.end());
+    for (size_t i = 0; i < fileIndex.size(); ++i) blocksInFile[static_cast<size_t>(fileIndex[i])] = gBlocks[static_cast<int>(i)];
     w.i32(gBlockCount);
-    for (const BlockRec* b : gBlocks) {
+    for (const BlockRec* b : blocksInFile) {
         const int assigned = locoNumberInFile(b->assignedTrain);
         w.i32(b->arrivedTrain ? assigned : 0);
         w.i32(assigned);
@@ -82,8 +107,9 @@ int saveLocoFile() {
     w.text("V1.1");
     w.ch(gZoomDigit);
     w.zeros(3);
-    writeTrains(w);
-    writeRunState(w);
+    const std::vector<int> fileIndex = fileIndexOfTableIndex();
+    writeTrains(w, fileIndex);
+    writeRunState(w, fileIndex);
     if (!vestrel::writeFileAtomic(vestrel::resolvePath(gLocoFileName), w.data())) {
         showDialogMessage(cannotOpen(), 1);
         return 0;
@@ -264,6 +290,7 @@ void settleTrains(const LocoFileContent& c) {
         if (l->acceleration < 1 || l->acceleration > 10) l->acceleration = 7;
         l->stepDelay = l->effectiveStepDelay = static_cast<int16_t>(calcStepDelay(l, l->acceleration));
         l->maxStep = l->run.speedSteps;
+        holdLocoSteps(*l);
     }
     for (LocoRec* l : gLocsOnTrack) checkTrainLength(l);
     const std::vector<LocoRec*> onTrack(gLocsOnTrack.begin(), gLocsOnTrack.end());
@@ -306,6 +333,7 @@ int loadLocoFile(int flag) {
         return 0;
     }
     LocoFileContent c = parseLocoFile(bytes, flag);
+    renumberBlockLinks(c, indexesByNumber(gStoredBlockNumbers, blockNumbersInTableOrder()));
     if (c.status == LocoFileStatus::BadZoom) {
         redrawSchema(1);
         return 0;
@@ -322,4 +350,13 @@ int loadLocoFile(int flag) {
     for (int i = 0; i < kFormulaVars; ++i) gFormulaVars[i] = varsRead ? c.run.formulaVars[static_cast<size_t>(i)] : 0.0f;
     finishLoad();
     return 1;
+}
+
+void followStoredBlockOrder(const std::vector<int16_t>& before) {
+    const std::vector<int> newIndex = indexesByNumber(before, gStoredBlockNumbers);
+    if (newIndex.empty()) return;
+    const std::string path = vestrel::resolvePath(gLocoFileName);
+    std::vector<uint8_t> bytes;
+    if (!vestrel::readWholeFile(path, bytes) || !renumberBlocksInLocoFile(bytes, newIndex)) return;
+    if (!vestrel::writeFileAtomic(path, bytes)) showDialogMessage(cannotOpen(), 1);
 }

@@ -22,3 +22,9 @@ int saveLocoFile();
 // locomotives and no wagons, a damaged run state leaves every train off the track; both with a
 // message.
 int loadLocoFile(int flag);
+
+// The layout file was written with its blocks in another order than `before` (the order it had when
+// read or written last): the locomotive file on disk, which names blocks by their index in the
+// layout file, is made to name the same blocks in the new order. Nothing for a file that does not
+// read against the layout, or when the order is the same.
+void followStoredBlockOrder(const std::vector<int16_t>& before);

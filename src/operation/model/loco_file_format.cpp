@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "operation/model/speed_curve.h"
 
@@ -18,6 +19,15 @@ int locoImageSize(int version) {
 int wagonImageSize(int version) { return version <= 4 ? 96 : kWagonRecSize; }
 
 bool validLocoSpeedSteps(int n) { return n == 14 || n == 27 || n == 28 || n == 126; }
+
+int16_t heldLocoStep(int step, const LocoRec& loco) {
+    return static_cast<int16_t>(std::clamp<int>(step, 0, std::max<int>(loco.run.speedSteps, 0)));
+}
+
+void holdLocoSteps(LocoRec& loco) {
+    loco.targetStep = heldLocoStep(loco.targetStep, loco);
+    loco.currentStep = heldLocoStep(loco.currentStep, loco);
+}
 
 namespace {
 
@@ -255,5 +265,95 @@ bool fixupPositionRecord(PositionRec& p, const PositionLinks& links, float facto
     p.ix = static_cast<int32_t>(p.x);
     p.iy = static_cast<int32_t>(p.y);
     if (p.track && loco) p.track->locoOnIt = static_cast<uint8_t>(loco->slot + 1);
+    return true;
+}
+
+std::vector<int> indexesByNumber(const std::vector<int16_t>& from, const std::vector<int16_t>& to) {
+    if (from.size() != to.size() || from == to) return {};
+    std::map<int16_t, int> at;
+    for (size_t i = 0; i < to.size(); ++i)
+        if (!at.emplace(to[i], static_cast<int>(i)).second) return {};
+    std::vector<int> out;
+    for (int16_t n : from) {
+        const auto it = at.find(n);
+        if (it == at.end()) return {};
+        out.push_back(it->second);
+        at.erase(it);
+    }
+    return out;
+}
+
+namespace {
+
+int32_t renumbered(int32_t oneBased, const std::vector<int>& newIndex) {
+    if (oneBased < 1 || oneBased > static_cast<int32_t>(newIndex.size())) return oneBased;
+    return newIndex[static_cast<size_t>(oneBased - 1)] + 1;
+}
+
+void renumberWagons(std::vector<StoredWagon>& wagons, const std::vector<int>& newIndex) {
+    for (StoredWagon& w : wagons) {
+        w.links.front.block = renumbered(w.links.front.block, newIndex);
+        w.links.rear.block = renumbered(w.links.rear.block, newIndex);
+    }
+}
+
+template <class T>
+std::vector<T> permuted(const std::vector<T>& entries, const std::vector<int>& newIndex) {
+    if (entries.size() != newIndex.size()) return entries;
+    std::vector<T> out(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) out[static_cast<size_t>(newIndex[i])] = entries[i];
+    return out;
+}
+
+// Positions inside the stored images: the block link of a position lies 32 bytes into it; a
+// locomotive's head begins at 40, a wagon's rear at 44.
+constexpr size_t kPositionBlockAt = 32, kLocoHeadAt = 40, kWagonRearAt = 44;
+
+int32_t i32At(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<int32_t>(static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+                                (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24));
+}
+
+void putI32(std::vector<uint8_t>& b, size_t at, int32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + static_cast<size_t>(k)] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
+}
+
+}  // namespace
+
+void renumberBlockLinks(LocoFileContent& c, const std::vector<int>& newIndex) {
+    for (StoredLoco& l : c.locos) {
+        l.links.head.block = renumbered(l.links.head.block, newIndex);
+        renumberWagons(l.front, newIndex);
+        renumberWagons(l.rear, newIndex);
+    }
+    renumberWagons(c.loose, newIndex);
+    renumberWagons(c.offTrack, newIndex);
+    c.run.blocks = permuted(c.run.blocks, newIndex);
+}
+
+bool renumberBlocksInLocoFile(std::vector<uint8_t>& bytes, const std::vector<int>& newIndex) {
+    const LocoFileContent c = parseLocoFile(bytes, 0);
+    if (c.status != LocoFileStatus::Ok || c.version != kLocoFileVersion || c.runState != RunStateStatus::Ok ||
+        newIndex.size() != static_cast<size_t>(gBlockCount))
+        return false;
+    std::vector<uint8_t> out = bytes;
+    const auto renumberAt = [&](size_t at) { putI32(out, at, renumbered(i32At(out, at), newIndex)); };
+    size_t at = 12;  // version, zoom digit and three bytes, locomotive count
+    for (size_t i = 0; i < c.locos.size(); ++i) renumberAt(at + i * kLocoRecSize + kLocoHeadAt + kPositionBlockAt);
+    at += c.locos.size() * (kLocoRecSize + kSpeedTableSize);
+    const auto renumberWagonsAt = [&](size_t count) {
+        for (size_t i = 0; i < count; ++i, at += kWagonRecSize) {
+            renumberAt(at + kPositionBlockAt);
+            renumberAt(at + kWagonRearAt + kPositionBlockAt);
+        }
+    };
+    for (const StoredLoco& l : c.locos) renumberWagonsAt(l.front.size() + l.rear.size());
+    at += 4;
+    renumberWagonsAt(c.loose.size());
+    at += 4 + c.offTrack.size() * kWagonRecSize + 4;  // the wagon total, the wagons off the track, the block count
+    if (at + 8 * newIndex.size() > out.size() || i32At(out, at - 4) != gBlockCount) return false;
+    for (size_t i = 0; i < newIndex.size(); ++i)
+        std::copy_n(bytes.begin() + static_cast<long>(at + 8 * i), 8, out.begin() + static_cast<long>(at + 8 * static_cast<size_t>(newIndex[i])));
+    bytes = std::move(out);
     return true;
 }

@@ -77,8 +77,21 @@ struct LocoFileContent {
 // flag 1 reads every locomotive as standing off the track.
 LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag);
 
+// Where each number of `from` stands in `to`: empty when the two lists are equal or are not the same
+// numbers, each once.
+std::vector<int> indexesByNumber(const std::vector<int16_t>& from, const std::vector<int16_t>& to);
+// Gives every block named in the content (positions and the run state's block section) the index
+// newIndex[old index]; an index outside the list is left to the checks of the loader.
+void renumberBlockLinks(LocoFileContent& c, const std::vector<int>& newIndex);
+// The same on the bytes of a file of the current version whose trains and run state read against the
+// current layout; false (and the bytes untouched) for any other file.
+bool renumberBlocksInLocoFile(std::vector<uint8_t>& bytes, const std::vector<int>& newIndex);
+
 // The speed-step counts a locomotive may have: 14, 27, 28 or 126.
 bool validLocoSpeedSteps(int n);
+// A target or current step as the locomotive can run it: 0..its speed steps.
+int16_t heldLocoStep(int step, const LocoRec& loco);
+void holdLocoSteps(LocoRec& loco);
 
 // A stored or received coordinate as the program can use it: inside the 32-bit range that the
 // whole-pixel copies of positions take, NaN as 0.

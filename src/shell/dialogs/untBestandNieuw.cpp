@@ -61,7 +61,7 @@ int putLayoutUnder(const std::string& oldName, const std::string& newName) {
     if (gDirtyFlags != 0 || !vestrel::fileExists(oldName)) {
         const std::string kept = gLayoutFileName;
         gLayoutFileName = newName;
-        const int saved = saveLayoutFile();
+        const int saved = saveLayoutFile(false);  // the old locomotive file stays with the old layout
         gLayoutFileName = kept;
         return saved;
     }
@@ -187,6 +187,7 @@ void TfrmBestandNieuw::btnOKClick() {
     if (m == kEditSaveLayoutAs) {
         // The configuration names the new file only once it exists.
         const std::string oldName = gLayoutFileName;
+        const std::vector<int16_t> storedBefore = gStoredBlockNumbers;
         if (!putLayoutUnder(oldName, name)) {
             finish();
             return;
@@ -197,6 +198,7 @@ void TfrmBestandNieuw::btnOKClick() {
         syncConfigFile();
         for (const char* ext : {"loc", "trj", "stp", "fdc"})
             copyCompanion(withExtension(oldName, ext), withExtension(name, ext));
+        followStoredBlockOrder(storedBefore);  // the copy names the blocks as the new layout file stores them
     } else if (m == kEditNewLayout) {
         setScaleParameters(zoomDigit, scaleDigit, sizeMode);
         clearLayout();

@@ -65,7 +65,7 @@ TEST_F(ElementDelete, EachKindSetsItsDirtyBitEndsTheClickModeAndIsJournalled) {
         gEditMode = 7;
         const int count = c.count;
         const int32_t end = gJournalEnd;
-        c.remove(c.count - 1, 1);
+        c.remove(c.count - 1 - (&c.count == &gTrackCount), 1);  // the last track is a turntable's bridge
         EXPECT_EQ(c.count, count - 1);
         EXPECT_EQ(gDirtyFlags, c.dirtyBit);
         EXPECT_EQ(gEditMode, 0u);
@@ -156,14 +156,54 @@ TEST_F(ElementDelete, ConnectionsAndTurntablesKeepNoLinkToAFreedRecord) {
     deleteBlock(1, 1);
     EXPECT_EQ(gConnections[0]->to, nullptr);
     EXPECT_EQ(gConnections[0]->from, gBlocks[0]);
-    deleteTrack(0, 1);  // the bridge
-    EXPECT_EQ(gTurntables[0]->track, nullptr);
+    deleteTrack(0, 1);  // the bridge, with its turntable
+    EXPECT_EQ(gTurntableCount, 0);
 
-    // A connection that lost a block is left out of the file, as is a turntable without its bridge.
+    // A connection that lost a block is left out of the file.
     LayoutFileImage image;
     ASSERT_TRUE(readLayoutImage(writeLayoutImage(), image));
     EXPECT_TRUE(image.connections.empty());
-    EXPECT_TRUE(image.turntables.empty());
+}
+
+// A turntable whose centre lies off its bridge (the loader takes it): a click on the bridge finds the
+// track. Deleting the bridge, in the editor or by undoing its entry, takes the turntable along, so that
+// the file holds every turntable there is (the locomotive file keeps a state for each of them).
+TEST_F(ElementDelete, DeletingABridgeTakesItsTurntableAlong) {
+    for (const int journal : {1, 0}) {
+        SCOPED_TRACE(journal);
+        LayoutBuilder().track({{40, 60}, {100, 60}}).turntable(1, {400, 300}, {480, 300}, 12).turntable(2, {100, 400}, {180, 400}, 12);
+        gTurntables[0]->centre[0] = 900;  // off its bridge
+        TrackRec* other = gTracks[2];
+        gDirtyFlags = 0;
+        deleteTrack(1, journal);
+        ASSERT_EQ(gTurntableCount, 1);
+        EXPECT_EQ(gTurntables[0]->number, 2);
+        ASSERT_EQ(gTrackCount, 2);
+        EXPECT_EQ(gTracks[1], other);
+        EXPECT_EQ(gDirtyFlags, 1);
+        LayoutFileImage image;
+        ASSERT_TRUE(readLayoutImage(writeLayoutImage(), image));
+        EXPECT_EQ(image.turntables.size(), 1u);
+    }
+    // A file may name one track as the bridge of three turntables: all three go with it.
+    for (const int journal : {1, 0}) {
+        SCOPED_TRACE(journal);
+        LayoutBuilder().turntable(1, {400, 300}, {480, 300}, 12).turntable(2, {100, 400}, {180, 400}, 12).turntable(3, {100, 200}, {180, 200}, 12);
+        for (TurntableRec* t : gTurntables) t->track = gTracks[0];
+        deleteTrack(0, journal);
+        EXPECT_EQ(gTurntableCount, 0);
+        EXPECT_EQ(gTrackCount, 2);
+    }
+}
+
+// Undoing the entry of a new turntable's bridge removes the turntable with it.
+TEST_F(ElementDelete, UndoingABridgesEntryRemovesItsTurntable) {
+    LayoutBuilder().turntable(1, {400, 300}, {480, 300}, 12);
+    ASSERT_EQ(journalRecordEdit('t', gTracks[0], static_cast<const TrackRec*>(nullptr), 0, 0), 1);
+    const int32_t end = gJournalEnd;
+    EXPECT_EQ(journalUndoRedo(0), end);
+    EXPECT_EQ(gTrackCount, 0);
+    EXPECT_EQ(gTurntableCount, 0);
 }
 
 TEST_F(ElementDelete, DoubleTurnoutsAreLinkedAgainAfterTheTableClosesUp) {

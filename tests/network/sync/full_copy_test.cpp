@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "fuzz_seeds.h"
 #include "layout/layout_builder.h"
 #include "layout/model/block_geometry.h"
+#include "layout/model/geometry.h"
 #include "layout/model/layout_codec.h"
 #include "layout/model/layout_file_format.h"
 #include "layout/model/layout_model.h"
@@ -205,6 +207,15 @@ protected:
     // The end of the copy reads and writes "vestrel.cfg" in the working folder: a folder of the test's
     // own, so that no test takes another's orientation or layout name from it.
     testsupport::ScratchDir dir;
+    // The fixture's copy with every table record passed through `change`, received by a client.
+    void receiveChangedCopy(const std::function<void(TableRecord&)>& change) {
+        buildFixture();
+        const Bytes all = joined(copyPasses());
+        size_t end = 0;
+        std::vector<TableRecord> records = tableRecords(all, end);
+        for (TableRecord& r : records) change(r);
+        receiveInReads(withRecords(all, records, end));
+    }
     // The client's side of a copy received in reads of 1500 bytes.
     static void receiveInReads(const Bytes& bytes) {
         std::vector<size_t> cuts;
@@ -688,6 +699,73 @@ TEST_F(FullCopy, AHostileServersTrainPositionsAreHeldWhereTheyCanBeDrawn) {
     gBackBuffer = nullptr;
 }
 
+// The copy's header with the server's layout offset (kind 22) at x = -2^31, y = 2^31 - 1.
+Bytes withFarServerOffset(Bytes copy) {
+    const uint8_t offset[] = {0, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0x7F};
+    std::copy(std::begin(offset), std::end(offset), copy.begin() + 14);
+    return copy;
+}
+
+// A server's offset anywhere in the int range moves the client's points modulo 2^32, as every move of
+// the layout does (the sanitizer build checks the shift itself).
+TEST_F(FullCopy, AServerOffsetAtTheEndsOfTheIntRangeShiftsModulo) {
+    buildFixture();
+    const Bytes all = withFarServerOffset(joined(copyPasses()));
+    ASSERT_EQ(all[8], 22);
+    gLayoutOffset = {0, -2};
+    receiveInReads(all);
+    ASSERT_EQ(gNetLinkState, 40);
+    const int32_t dx = wrappingSub(0, INT32_MIN), dy = wrappingSub(-2, INT32_MAX);
+    EXPECT_EQ(gTracks[0]->points[0].x, wrappingAdd(300, dx));
+    EXPECT_EQ(gTracks[0]->points[0].y, wrappingAdd(100, dy));
+}
+
+// A hostile server's steps beyond a locomotive's speed steps, in the copy and in the records that set
+// them (2/26 the target step, 2/45 the current step), are held to 0..its speed steps; an acceleration
+// outside 1..10 becomes 7 in the copy, as the locomotive file holds it, and is not taken from 2/27.
+TEST_F(FullCopy, StepsAndAccelerationFromTheServerAreHeldToTheirRanges) {
+    receiveChangedCopy([](TableRecord& r) {
+        if (r.code != 2 || r.image[8] != 3) return;  // locomotive 3
+        const uint8_t steps[] = {0x30, 0x75, 0x20, 0x4E};  // target 30000, current 20000
+        std::copy(std::begin(steps), std::end(steps), r.image.begin() + 24);
+        r.image[18] = 0;  // acceleration
+    });
+    ASSERT_EQ(gNetLinkState, 40);
+    LocoRec* three = gLocs[0];
+    ASSERT_EQ(three->number, 3);
+    const int steps = three->run.speedSteps;
+    EXPECT_EQ(three->targetStep, steps);
+    EXPECT_EQ(three->currentStep, steps);
+    EXPECT_EQ(three->acceleration, 7);
+    const auto receive = [](const Bytes& r) {
+        std::memcpy(gNetInBuffer, r.data(), r.size());
+        return netClientReceive(static_cast<int>(r.size()));
+    };
+    three->targetStep = three->currentStep = 1;
+    EXPECT_EQ(receive({2, 26, 3, 0, 0, 0, 0x30, 0x75, 50, 0, 0, 0}), 1);
+    EXPECT_EQ(three->targetStep, steps);
+    EXPECT_EQ(receive({2, 26, 3, 0, 0, 0, 0xFF, 0xFF, 50, 0, 0, 0}), 1);
+    EXPECT_EQ(three->targetStep, 0);
+    EXPECT_EQ(receive({2, 45, 3, 0, 0, 0, 0x20, 0x4E}), 1);
+    EXPECT_EQ(three->currentStep, steps);
+    const int acceleration = three->acceleration;
+    EXPECT_EQ(receive({2, 27, 3, 0, 0, 0, 0, 0}), 1);
+    EXPECT_EQ(three->acceleration, acceleration);
+}
+
+// A turntable whose bridge index names no track is not taken: the client's tables hold no turntable
+// that its layout file would leave out.
+TEST_F(FullCopy, ATurntableWithoutItsBridgeIsNotTaken) {
+    receiveChangedCopy([](TableRecord& r) {
+        if (r.code == 10) r.image[kTurntableTrackAt] = 99;
+    });
+    ASSERT_EQ(gNetLinkState, 40);
+    EXPECT_EQ(gTurntableCount, 0);
+    LayoutFileImage image;
+    ASSERT_TRUE(readLayoutImage(writeLayoutImage(), image));
+    EXPECT_EQ(image.turntables.size(), static_cast<size_t>(gTurntableCount));
+}
+
 // A route whose lines lie outside the copy's line table keeps its place, without lines, as the route
 // file would never hold it; the routes the client then saves open again.
 TEST_F(FullCopy, ARouteWhoseLinesLieOutsideTheCopysLineTableKeepsNoLines) {
@@ -737,6 +815,17 @@ TEST_F(FullCopy, ClientReceiveFuzzSeedsWrittenOnRequest) {
         return b;
     };
     fuzzseeds::write("client_receive", "hostile_head_dx_nan.bin", hostileCopy(kHeadDx, std::nanf(""), 0));
+    Bytes far = {0, 1};
+    const Bytes farCopy = withFarServerOffset(all);
+    far.insert(far.end(), farCopy.begin(), farCopy.end());
+    fuzzseeds::write("client_receive", "hostile_server_offset_int_min.bin", far);
+    std::vector<TableRecord> noBridge = records;
+    for (TableRecord& r : noBridge)
+        if (r.code == 10) r.image[kTurntableTrackAt] = 99;
+    Bytes withoutBridge = {0, 1};
+    const Bytes noBridgeCopy = withRecords(all, noBridge, end);
+    withoutBridge.insert(withoutBridge.end(), noBridgeCopy.begin(), noBridgeCopy.end());
+    fuzzseeds::write("client_receive", "hostile_turntable_without_bridge.bin", withoutBridge);
     fuzzseeds::write("client_receive", "hostile_head_x_far_turned.bin", hostileCopy(kHeadX, 3e9f, 2));
     // Synchronised: the server turns two or three quarter turns away, then sends the positions of
     // locomotive 3 (and of both ends of the two wagons it has in the harnesses' fixed files) with y

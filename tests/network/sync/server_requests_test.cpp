@@ -386,6 +386,21 @@ TEST_F(ServerRequestTable, EachRowActsOnlyOnAValidRequest) {
     }
 }
 
+// A client's corrections outside what a layout file may hold are held as the loader holds them: the
+// bend correction 0..4 (else 0), the slopes 0..8 (else 4); the echo carries the held values.
+TEST_F(ServerRequestTable, ABlocksCorrectionsAreHeldToTheirRanges) {
+    Bytes data = blockData(40, 30);
+    data[5] = 127;   // bend
+    data[6] = 127;   // outward slope
+    data[7] = 0x80;  // return slope -128
+    ASSERT_EQ(receive(blob(5, 37, 1, 0, data)), 1);
+    EXPECT_EQ(gBlocks[0]->bendCorrection, 0);
+    EXPECT_EQ(gBlocks[0]->outwardSlope, 4);
+    EXPECT_EQ(gBlocks[0]->returnSlope, 4);
+    ASSERT_EQ(gNetOutFill, 22);
+    EXPECT_EQ(Bytes(gNetOutBuffer + 11, gNetOutBuffer + 14), (Bytes{0, 4, 4}));
+}
+
 TEST_F(ServerRequestTable, ReceivedTextsEndAtTheirField) {
     EXPECT_EQ(receive(blob(35, 37, 12, 0, {0, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K'})), 1);
     EXPECT_EQ(decoder().functionNames[0], "ABCDEFGHIJ");
@@ -441,7 +456,7 @@ TEST_F(LocoRequests, SpeedWaitModeCorrectionAndRunFlagRows) {
         {"28 wait time + or -", 28, '+', {'*'}, [=] { return loco->run.head.block->remainingWait; }},
         {"33 automatic speed correction", 33, 0, {}, [=] { return loco->flags & kLocoAutoCorrection; }},
         {"36 run flags A bits 5..7", 36, 5, {8, -1}, [=] { return loco->run.runFlagsA >> 5; }},
-        {"27 acceleration 0..10", 27, 4, {11, -1}, [=] { return loco->acceleration * 1000 + loco->stepDelay; }},
+        {"27 acceleration 1..10", 27, 4, {11, 0, -1}, [=] { return loco->acceleration * 1000 + loco->stepDelay; }},
         {"12 route: 1-based, 0 none", 12, 1, {2, -1}, [=] { return loco->route ? 1 : 0; }},
     };
     gRoutes.append(std::make_unique<RouteRec>());

@@ -55,6 +55,19 @@ TEST_F(SpeedRamp, StepsPerStageAndStageTimes) {
     }
 }
 
+// A long step delay high in the step range: the upper-range extra is computed without overflow (the
+// sanitizer build stops on a signed overflow).
+TEST_F(SpeedRamp, ALongStageHighInTheStepsDoesNotOverflow) {
+    loco->run.speedSteps = 14;
+    loco->currentStep = 20000;
+    loco->targetStep = 30000;
+    loco->effectiveStepDelay = 1000;
+    gMsTick = 1000;
+    rampLocoSpeed(loco);
+    EXPECT_EQ(loco->currentStep, 20001);
+    EXPECT_EQ(loco->nextStepTime, static_cast<int32_t>(1000 + 500 + int64_t{1000} * (20001 - 2) * 126 / 14 / 50));
+}
+
 TEST_F(SpeedRamp, ShuntingAtStandstillIsNotRampedUnlessForced) {
     loco->mode = kModeShunting;
     loco->targetStep = 5;

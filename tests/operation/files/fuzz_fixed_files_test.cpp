@@ -109,5 +109,15 @@ TEST(FuzzFixedFiles, WrittenOnRequest) {
     fuzzseeds::write("server_receive", "requests_whole.bin", whole);
     whole[0] = 5;
     fuzzseeds::write("server_receive", "requests_in_fives.bin", whole);
+
+    // A hostile client: locomotive 3 (index 0) given acceleration 0, and the first block given the
+    // corrections 127, 127 and -128.
+    Bytes hostile = {0};
+    request(hostile, 2, 27, 3, 0, 0);
+    request(hostile, 5, 37, gBlocks[0]->number, 0);
+    hostile.resize(hostile.size() - 2);  // the data follow the index
+    const Bytes block = {3, 'H', 0, 0, 0, 127, 127, 0x80, 40, 0, 0, 0, 30, 0, 0, 0};
+    hostile.insert(hostile.end(), block.begin(), block.end());
+    fuzzseeds::write("server_receive", "hostile_acceleration_and_corrections.bin", hostile);
     LayoutBuilder();
 }

@@ -109,6 +109,7 @@ struct FullFile {
     int assigned = 1;
     int holder = 1;
     int target = 3;
+    int threeSteps = 28, threeTarget = 0, threeCurrent = 0;  // locomotive 3's speed steps and steps
     size_t cut = 0;  // bytes cut off the end
 
     Bytes build() const {
@@ -124,6 +125,7 @@ struct FullFile {
         Image three = locoImage(3);
         putPosition(three, LocoAt::head, at(40, 20, 1));
         three.u8(LocoAt::mode, kModeManual).u8(LocoAt::role, 2).u8(LocoAt::accel, 10);
+        three.i16(LocoAt::steps, threeSteps).i16(LocoAt::target, threeTarget).i16(LocoAt::current, threeCurrent);
         f.add(seven).add(three);
         f.zeros(127);  // 7: an empty speed table
         Image table(127);
@@ -160,6 +162,7 @@ protected:
         showDialogMessage("", 3);
     }
     void TearDown() override {
+        gStoredBlockNumbers.clear();
         clearTrainTables();
         gConnections.clear();
         gTurntables.clear();
@@ -267,6 +270,76 @@ TEST_F(LocoFile, CurrentVersion) {
     EXPECT_EQ(gTracks[2]->points[1].x, static_cast<int>(std::lround(200 + 50 * std::cos(0.5f))));
     EXPECT_FLOAT_EQ(gFormulaVars[3], 1.5f);
     EXPECT_FLOAT_EQ(gFormulaVars[49], 24.5f);
+}
+
+// Locomotive 3 of 14 speed steps (in "Manueel") with a target and a current step far
+// beyond them: both are held to its speed steps, so that its ramp runs within them.
+FullFile stepsBeyondTheSpeedSteps() {
+    FullFile f;
+    f.threeSteps = 14;
+    f.threeTarget = 30000;
+    f.threeCurrent = 20000;
+    return f;
+}
+
+TEST_F(LocoFile, StepsBeyondTheSpeedStepsAreHeldWithinThem) {
+    struct Case {
+        int target, current;
+        int16_t heldTarget, heldCurrent;
+    };
+    const Case cases[] = {{30000, 20000, 14, 14}, {-5, -32768, 0, 0}, {9, 3, 9, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        FullFile f = stepsBeyondTheSpeedSteps();
+        f.threeTarget = c.target;
+        f.threeCurrent = c.current;
+        ASSERT_EQ(load(f.build()), 1);
+        EXPECT_EQ(lastDialogMessage(), "");
+        LocoRec* three = gLocs[0];
+        ASSERT_EQ(three->number, 3);
+        EXPECT_EQ(three->targetStep, c.heldTarget);
+        EXPECT_EQ(three->currentStep, c.heldCurrent);
+        clearTrainTables();
+    }
+}
+
+// The file names blocks by their index in the layout file (stored 1, 2, 3); the editor's sort may have
+// left the table in another order (3, 1, 2 here). Loading puts every train, loose wagon and block
+// state on the block of the same number; saving names the blocks as the layout file does; and when
+// the layout file is written in the table's order, the file on disk follows it.
+TEST_F(LocoFile, BlocksAreNamedByTheirPlaceInTheLayoutFile) {
+    const auto expectWhereTheyStood = [](const char* when) {
+        SCOPED_TRACE(when);
+        const LocoRec* three = gLocs[0];
+        const LocoRec* seven = gLocs[1];
+        ASSERT_EQ(gLocsOnTrackCount, 2);
+        EXPECT_EQ(three->run.head.block, blockByNumber(1));
+        EXPECT_EQ(seven->run.head.block, blockByNumber(2));
+        EXPECT_EQ(gWagons[0]->front.block, blockByNumber(3));
+        EXPECT_EQ(blockByNumber(1)->assignedTrain, three);
+        EXPECT_EQ(blockByNumber(1)->arrivedTrain, three);
+        EXPECT_EQ(blockByNumber(2)->assignedTrain, seven);
+        EXPECT_EQ(blockByNumber(3)->state, 0x10);
+        EXPECT_EQ(lastDialogMessage(), "");
+    };
+    const Bytes file = FullFile{}.build();
+    ASSERT_EQ(load(file), 1);
+    saveLocoFile();
+    const Bytes asWritten = testsupport::readBytes("test.loc");
+    gStoredBlockNumbers = {1, 2, 3};
+    gBlocks.swap(0, 2);
+    gBlocks.swap(1, 2);  // 3, 1, 2
+    ASSERT_EQ(gBlocks[0]->number, 3);
+    ASSERT_EQ(load(file), 1);
+    expectWhereTheyStood("loaded onto the sorted table");
+    saveLocoFile();
+    EXPECT_EQ(testsupport::readBytes("test.loc"), asWritten);
+
+    gStoredBlockNumbers = {3, 1, 2};  // the layout file written in the table's order
+    followStoredBlockOrder({1, 2, 3});
+    EXPECT_NE(testsupport::readBytes("test.loc"), asWritten);
+    ASSERT_EQ(loadLocoFile(0), 1);
+    expectWhereTheyStood("the file following the layout file");
 }
 
 // A file exactly as this program writes it: loading and saving gives the same bytes.
@@ -653,6 +726,7 @@ TEST(LocoFileFuzzSeeds, WrittenOnRequest) {
     if (!fuzzseeds::folder()) GTEST_SKIP();
     fuzzseeds::write("loco_file", "full.loc", FullFile{}.build());
     fuzzseeds::write("loco_file", "canonical.loc", canonicalFile(fromCentimetres(15) - 6));
+    fuzzseeds::write("loco_file", "steps_beyond_speed_steps.loc", stepsBeyondTheSpeedSteps().build());
     Image flat(127);
     for (int j = 1; j < 127; ++j) flat.u8(j, 100);
     fuzzseeds::write("loco_file", "one_empty_table.loc", oneLocoFile(130, 28, Image(127)));

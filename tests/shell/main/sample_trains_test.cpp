@@ -17,6 +17,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "layout/dialogs/untEerstePunt.h"
+#include "layout/editor/editor_dispatch.h"
+#include "shell/dialogs/untBestandNieuw.h"
+#include "layout/editor/editor_state.h"
+#include "layout/files/layout_file.h"
 #include "layout/layout_builder.h"
 #include "layout/model/layout_model.h"
 #include "operation/control/control_post.h"
@@ -47,11 +52,15 @@ constexpr int kGoodsBlock = 3;  // the passing loop: the route "Rondrit" runs ov
 
 // The sample's layout and configuration in the working folder, the program started on them and a
 // session without track control running.
-void startSampleSession(RunningProgram& program, bool withTrains) {
+void startOnTheSample(RunningProgram& program, bool withTrains) {
     for (const char* name : {"voorbeeld.vtl", "vestrel.cfg"}) writeBytes(program.dir.file(name), readBytes(testsupport::shippedDataPath(name)));
     if (withTrains) writeBytes(program.dir.file("voorbeeld.loc"), readBytes(testsupport::shippedDataPath("voorbeeld.loc")));
     program.start();
     frmSchema->Timer1->stop();
+}
+
+void startSampleSession(RunningProgram& program, bool withTrains) {
+    startOnTheSample(program, withTrains);
     ASSERT_EQ(gLocoFileName, "voorbeeld.loc");
     ASSERT_EQ(toggleControlPostSession(13), 1);
     frmBoodschap->close();
@@ -143,6 +152,128 @@ TEST(SampleTrains, LocomotiveThreeRunsTheRoundTripOfTheReadme) {
         if (b && b->number != blocks.back()) blocks.push_back(b->number);
     }
     EXPECT_EQ(blocks, (std::vector<int>{1, 6, 2, 5, 1})) << lastDialogMessage();
+}
+
+std::vector<int16_t> blockNumbersOfTheTable() {
+    std::vector<int16_t> numbers;
+    for (const BlockRec* b : gBlocks) numbers.push_back(b->number);
+    return numbers;
+}
+
+// Opens the layout and its locomotive file again, as the file menu does.
+void openAgain() {
+    ASSERT_EQ(loadLayoutFile(), 1);
+    ASSERT_EQ(loadLocoFile(0), 1);
+}
+
+// "Verbindingen genereren", answered "Ja": the direction dialog puts the blocks in number order.
+void generateConnections() {
+    gEditMode = kEditConnections;
+    frmEerstePunt->FormActivate();
+    ASSERT_TRUE(frmEerstePunt->isVisible());
+    frmEerstePunt->btnJaClick();
+    ASSERT_EQ(blockNumbersOfTheTable(), (std::vector<int16_t>{1, 2, 3, 5, 6}));
+}
+
+void startSessionWithoutTrack() {
+    ASSERT_EQ(toggleControlPostSession(13), 1);
+    frmBoodschap->close();
+}
+
+void expectBothLocomotivesWhereTheyStood() {
+    const LocoRec* steam = findLocoByNumber(3);
+    const LocoRec* goods = findLocoByNumber(5);
+    ASSERT_TRUE(steam && goods);
+    ASSERT_TRUE(steam->run.head.block && goods->run.head.block);
+    EXPECT_EQ(steam->run.head.block->number, 1);
+    EXPECT_EQ(goods->run.head.block->number, kGoodsBlock);
+    EXPECT_EQ(blockNumbered(1)->assignedTrain, steam);
+    EXPECT_EQ(blockNumbered(kGoodsBlock)->assignedTrain, goods);
+    EXPECT_EQ(gLocsOnTrackCount, 2);
+}
+
+// A session in which both trains stand where they stood; it ends with its locomotives saved.
+void expectASessionWithBothLocomotivesWhereTheyStood(const char* when) {
+    SCOPED_TRACE(when);
+    startSessionWithoutTrack();
+    expectBothLocomotivesWhereTheyStood();
+    ASSERT_EQ(saveLocoFile(), 1);
+    ASSERT_EQ(toggleControlPostSession(13), 1);
+}
+
+// The README's sample with its connections generated again, then a session: both trains stand where
+// they stood.
+TEST(SampleTrains, GeneratingTheSamplesConnectionsKeepsBothLocomotivesOnTheTrack) {
+    RunningProgram program;
+    startOnTheSample(program, true);
+    generateConnections();
+    startSessionWithoutTrack();
+    expectBothLocomotivesWhereTheyStood();
+}
+
+// The sample as it was once stored: its blocks in the order 1, 5, 2, 3, 6 in the layout file and in
+// the locomotive file. Changing the block order in the editor ("Verbindingen genereren" sorts the
+// blocks by number) moves no train: not in the next session, not after that session saved its
+// locomotives without the layout being saved, and not after the layout was saved in the new order.
+const std::vector<int16_t> kStoredOutOfOrder = {1, 5, 2, 3, 6};
+
+// The program on the sample, its layout and locomotive files written again with the blocks in the
+// order 1, 5, 2, 3, 6, and opened.
+void startOnTheSampleStoredOutOfOrder(RunningProgram& program) {
+    startOnTheSample(program, true);
+    startSessionWithoutTrack();
+    for (int i = 0; i < gBlockCount; ++i) gBlocks.swap(i, gBlocks.indexOf(blockNumbered(kStoredOutOfOrder[static_cast<size_t>(i)])));
+    gStoredBlockNumbers.clear();  // both files written in the table's order as it is now
+    ASSERT_EQ(saveLocoFile(), 1);
+    ASSERT_EQ(toggleControlPostSession(13), 1);
+    ASSERT_EQ(saveLayoutFile(), 1);
+    openAgain();
+}
+
+TEST(SampleTrains, ABlockOrderChangedInTheEditorMovesNoTrain) {
+    RunningProgram program;
+    const std::vector<int16_t>& stored = kStoredOutOfOrder;
+    startOnTheSampleStoredOutOfOrder(program);
+
+    ASSERT_EQ(blockNumbersOfTheTable(), stored);
+    expectASessionWithBothLocomotivesWhereTheyStood("opened");
+    generateConnections();
+    expectASessionWithBothLocomotivesWhereTheyStood("after the sort");
+    openAgain();  // the layout was not saved: its blocks stand in the stored order again
+    ASSERT_EQ(blockNumbersOfTheTable(), stored);
+    expectASessionWithBothLocomotivesWhereTheyStood("opened again, the layout unsaved");
+    generateConnections();
+    ASSERT_EQ(saveLayoutFile(), 1);
+    openAgain();
+    ASSERT_EQ(blockNumbersOfTheTable(), (std::vector<int16_t>{1, 2, 3, 5, 6}));
+    expectASessionWithBothLocomotivesWhereTheyStood("opened after the layout was saved in number order");
+}
+
+// The sorted layout saved under another name ("Opslaan als"): the new layout and its copied
+// locomotive file hold both trains where they stood, and the old pair is left as it was.
+TEST(SampleTrains, ASortedLayoutSavedUnderAnotherNameTakesItsTrainsAlong) {
+    RunningProgram program;
+    startOnTheSampleStoredOutOfOrder(program);
+    const std::vector<uint8_t> oldLayout = readBytes("voorbeeld.vtl"), oldLocos = readBytes("voorbeeld.loc");
+    generateConnections();
+    gDirtyFlags = 1;
+    dispatchEditorCommand(1004);
+    if (frmEerstePunt->isVisible()) frmEerstePunt->btnJaClick();
+    ASSERT_TRUE(frmBestandNieuw->isVisible());
+    QTest::keyClicks(frmBestandNieuw->edtNaam, "kopie");
+    QTest::keyClick(frmBestandNieuw->edtNaam, Qt::Key_Return);
+    ASSERT_EQ(gLayoutFileName, "kopie.vtl");
+    ASSERT_EQ(gLocoFileName, "kopie.loc");
+    EXPECT_EQ(readBytes("voorbeeld.vtl"), oldLayout);
+    EXPECT_EQ(readBytes("voorbeeld.loc"), oldLocos);
+    openAgain();
+    ASSERT_EQ(blockNumbersOfTheTable(), (std::vector<int16_t>{1, 2, 3, 5, 6}));
+    expectASessionWithBothLocomotivesWhereTheyStood("the new layout");
+    gLayoutFileName = "voorbeeld.vtl";
+    gLocoFileName = "voorbeeld.loc";
+    openAgain();
+    ASSERT_EQ(blockNumbersOfTheTable(), kStoredOutOfOrder);
+    expectASessionWithBothLocomotivesWhereTheyStood("the old layout");
 }
 
 // A row without a locomotive is drawn as a row never used, whatever the locomotive before it left there
