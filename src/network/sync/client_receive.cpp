@@ -22,6 +22,7 @@
 #include "operation/control/emergency_stop.h"
 #include "operation/draw/train_drawing.h"
 #include "operation/engine/second_tick.h"
+#include "operation/engine/train_reservation.h"
 #include "operation/model/train_codec.h"
 #include "platform/byte_io.h"
 #include "shell/dialogs/untBoodschap.h"
@@ -155,6 +156,29 @@ int applyTrainPositions(const uint8_t* r, int left) {
     l->run.runFlagsA |= 0x08;
     drawTrain(l);
     return length;
+}
+
+bool standsOn(const LocoRec* l, const BlockRec* b) {
+    if (l->run.head.block == b) return true;
+    for (const WagonRec* first : {l->frontChain, l->rearChain})
+        for (const WagonRec* w = first; w; w = w->next)
+            if (w->front.block == b || w->rear.block == b) return true;
+    return false;
+}
+
+// The block in its new state. Drawing it paints over the wagons and symbols of the trains standing on
+// it: their wagons would show as thin strips beside the track, and their next not-XOR erasing would
+// leave pieces behind. So these trains are taken off first and drawn again after, as the server's
+// engine does around its own redraw.
+void redrawBlockUnderTrains(BlockRec& b) {
+    std::vector<LocoRec*> standing;
+    for (LocoRec* l : gLocsOnTrack)
+        if (standsOn(l, &b)) standing.push_back(l);
+    for (LocoRec* l : standing) eraseTrain(l);
+    redrawVehiclesInSection(&b);
+    drawBlock(b, 0, 1);
+    redrawVehiclesInSection(&b);
+    for (LocoRec* l : standing) drawTrain(l);
 }
 
 // 2/36: the start-pause seconds in bits 0..2; bit 3 when the server started the pause, which then runs
@@ -325,7 +349,7 @@ Applied applyRecord(const uint8_t* r, int length) {
             if (code == 9) blk->occupiedSections = static_cast<int16_t>(c);
             if (code == 44) {
                 blk->state = static_cast<uint8_t>(c);
-                drawBlock(*blk, 0, 1);
+                redrawBlockUnderTrains(*blk);
             }
         }
         break;

@@ -116,7 +116,8 @@ LocoRec* loco(int number) { return findLocoByNumber(number); }
 //   renumber N M   the train dialog renumbers N to M
 //   curve N v      the speed-curve dialog of N closes with every step at v km/h
 //   couple A N     the decoder dialog couples decoder A to locomotive N (0 none)
-//   post N k       control-post key k ('l', 'm', 'r') in N's row
+//   post N k       control-post key k ('l', 'm', 'r'; '&' and '(' are the keys 38 and 40, a speed step up
+//                  and down) in N's row
 //   asc N, force N the panel's "ASC" and "Force"
 //   max N v        the train dialog's "Max" of N set to v km/h, then the dialog closes
 //   describe K t   the wagon table's description of wagon K (its slot) typed as t and taken
@@ -322,7 +323,10 @@ std::string trainPicture() {
 // protocols, the wagons' descriptions, the route lines' waits, and the trains' picture and drawn places.
 State dialogState() {
     State s = modelState();
-    for (const LocoRec* l : gLocs) s["delays" + num(l->number)] = join({num(l->stepDelay), num(l->effectiveStepDelay)});
+    for (const LocoRec* l : gLocs) {
+        s["delays" + num(l->number)] = join({num(l->stepDelay), num(l->effectiveStepDelay)});
+        s["step" + num(l->number)] = num(l->currentStep);
+    }
     for (const FunctionDecoderRec* d : gFunctionDecoders) s["protocol" + num(d->address)] = num(d->protocol);
     for (const WagonRec* w : gWagons) s["wagon" + num(w->slot)] = w->description;
     for (const RouteLineRec* l : gRouteLines) s["line" + num(gRouteLines.indexOf(l))] = num(l->wait);
@@ -416,6 +420,12 @@ void expectPanelShows(const State& server, int number) {
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(lowered(frmLok->pnlF[n]), (bits1 & (1 << (n - 1))) != 0) << "F" << n;
 }
 
+LocoRec& onClient(int number) {
+    LocoRec* l = loco(number);
+    if (!l) throw std::runtime_error("no locomotive " + std::to_string(number) + " on the client");
+    return *l;
+}
+
 struct Row {
     const char* action;  // "S ..." on the server, "C ..." on the client
     std::function<void(const State& server)> check;  // on the client, with the server's state
@@ -451,6 +461,14 @@ protected:
         }
         return serverState;
     }
+    // Ticks both (a generous number of rounds) until locomotive `number` stands on both copies.
+    void tickUntilStanding(int number) {
+        for (int round = 0; round < 400; ++round) {
+            if (onClient(number).currentStep == 0 && parseState(copies.ask("state"))["step" + num(number)] == "0") return;
+            copies.tick();
+        }
+        FAIL() << "locomotive " << number << " does not come to a stand";
+    }
     void openPanel(int number) {
         gCurLoc = loco(number);
         gEditMode = kPostVehicleDialog;
@@ -484,12 +502,6 @@ protected:
     const char* role = "action-server";
     State (*state)() = modelState;
 };
-
-LocoRec& onClient(int number) {
-    LocoRec* l = loco(number);
-    if (!l) throw std::runtime_error("no locomotive " + std::to_string(number) + " on the client");
-    return *l;
-}
 
 const FunctionDecoderRec& clientDecoder() { return *gFunctionDecoders[0]; }
 
@@ -606,6 +618,20 @@ TEST_F(ClientMirrorDialogs, EveryOpenDialogShowsWhatAFreshOneShows) {
         {"", [](const State&) {}},
         {"C post 3 r", [](const State&) { EXPECT_EQ(onClient(3).direction, 'v'); }},
         {"", [](const State&) {}},
+        // A train that has run: starting and stopping it reserves and frees its way, and each block
+        // whose state changes is drawn anew under the standing train on both copies. Then reversed
+        // twice, as before.
+        {"C post 3 l", [](const State&) { EXPECT_EQ(onClient(3).running, 1); }},
+        {"C post 3 &", [](const State&) { EXPECT_EQ(onClient(3).targetStep, 1); }},
+        {"C post 3 (",
+         [this](const State&) {
+             EXPECT_EQ(onClient(3).targetStep, 0);
+             tickUntilStanding(3);
+         }},
+        {"C post 3 r", [](const State&) { EXPECT_EQ(onClient(3).direction, 'a'); }},
+        {"", [](const State&) {}},
+        {"", [](const State&) {}},
+        {"C post 3 r", [](const State&) { EXPECT_EQ(onClient(3).direction, 'v'); }},
     };
     play(rows, true);
 }
