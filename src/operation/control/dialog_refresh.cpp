@@ -59,8 +59,11 @@ void showWagonDialogPhoto(const QImage& picture) {
 
 void refreshLocoPanel(const LocoRec* loco) {
     if (!loco || !frmLok || !frmLok->isVisible() || gCurLoc != loco) return;
-    if (LocoRec* t = lokPanelShowing(loco)) frmLok->showDrivingValues(t);
-    frmLok->cboSecSoort->setCurrentIndex(loco->contactRole <= 6 ? loco->contactRole : 0);
+    if (LocoRec* t = lokPanelShowing(loco)) {
+        frmLok->showDrivingValues(t);
+        refreshFunctionPanels(t);
+    }
+    frmLok->showCommon();
 }
 
 void refreshLocoPanelWait(const LocoRec* loco, int wait) {
