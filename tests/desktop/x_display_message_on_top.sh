@@ -30,29 +30,7 @@ fail() {
   exit 1
 }
 
-# A visible window of the program whose title matches $1, within $2 tenths of a second (60 s).
-wait_for_window() {
-  local id
-  for _ in $(seq "${2:-600}"); do
-    for id in $(xdotool search --all --onlyvisible --pid "$app" --name "$1" 2>/dev/null); do
-      xdotool getwindowname "$id" 2>/dev/null | grep -Eq "$1" && { echo "$id"; return 0; }
-    done
-    kill -0 "$app" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null; }
-close_messages() {
-  local id
-  for _ in $(seq 50); do
-    id=$(xdotool search --all --onlyvisible --pid "$app" --name '^Boodschap$' 2>/dev/null | head -n 1)
-    [ -n "$id" ] || return 0
-    focus "$id"; xdotool key Escape
-    sleep 0.1
-  done
-}
-
 # The two windows top first: the X server's children of the root window on a bare display (xwininfo
 # lists them top first), the window manager's list (bottom to top) under openbox.
 topmost_of_two() {
@@ -88,27 +66,27 @@ run_case() {
   app=$!
 
   local info main notice block
-  info=$(wait_for_window '^Info$') || fail "the start dialog did not show"
+  info=$(wait_for_window '^Info$' "$app") || fail "the start dialog did not show"
   focus "$info"; xdotool key Escape
-  main=$(wait_for_window '^Brandelwyn Modelspoorprogramma - voorbeeld\.vtl') || fail "no main window with the sample layout"
+  main=$(wait_for_window '^Brandelwyn Modelspoorprogramma - voorbeeld\.vtl' "$app") || fail "no main window with the sample layout"
   # The control-post menu opens once the program has measured its cycle: F11 again until it answers.
   notice=
   for _ in $(seq 8); do
     focus "$main"; xdotool key F11
-    notice=$(wait_for_window '^Boodschap$' 100) && break
+    notice=$(wait_for_window '^Boodschap$' "$app" 100) && break
   done
   [ -n "$notice" ] || fail "F11 started no session (no notice)"
-  close_messages
+  close_messages "$app"
 
   focus "$main"; xdotool key ctrl+Delete; sleep 0.2; xdotool key Return
   focus "$main"; xdotool key ctrl+Insert
-  lok=$(wait_for_window '^Locomotief op spoor zetten$' 100) || fail "Ctrl+Ins opened no locomotive panel"
+  lok=$(wait_for_window '^Locomotief op spoor zetten$' "$app" 100) || fail "Ctrl+Ins opened no locomotive panel"
   # The other locomotive's block is drawn in magenta; a point of it right of the locomotive's symbol.
   import -display "$display" -window "$main" "$work/main.png" 2>/dev/null || fail "no picture of the main window"
   block=$(convert "$work/main.png" txt:- 2>/dev/null | awk -F'[,: ]+' '/#FF00FF/ && $1 > 300 { print $1, $2; exit }')
   [ -n "$block" ] || fail "no magenta block in the main window"
   xdotool mousemove --window "$main" ${block% *} ${block#* } click 1
-  msg=$(wait_for_window '^Boodschap$' 100) || fail "the reserved block gave no message"
+  msg=$(wait_for_window '^Boodschap$' "$app" 100) || fail "the reserved block gave no message"
 
   # The stacking settles once the window system has handled the mapping and the raises.
   for _ in $(seq 100); do [ "$(topmost_of_two)" = "$msg" ] && break; sleep 0.1; done
