@@ -1,4 +1,4 @@
-# Sourced by the desktop tests. start_private_display WxH starts a private Xvfb with that screen (Xvfb
+# Sourced by the desktop tests, with the helpers they share. start_private_display WxH starts a private Xvfb with that screen (Xvfb
 # picks a free display number itself and writes it to the pipe), exports DISPLAY for it, keeps its pid
 # in $xvfb and waits until it answers. Exits 77 (skipped) when it does not start. Needs $work.
 start_private_display() {
@@ -21,5 +21,32 @@ require_tools() {
   local tool
   for tool in "$@"; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+
+# A visible window of the copy with pid $2 whose title matches $1, as soon as there is one (its title
+# read again, as a window may be found while it changes its title), within $3 tenths of a second (60 s).
+wait_for_window() {
+  local id
+  for _ in $(seq "${3:-600}"); do
+    for id in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
+      xdotool getwindowname "$id" 2>/dev/null | grep -Eq "$1" && { echo "$id"; return 0; }
+    done
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Closes the messages of the copy with pid $1 with Esc. Besides the notice of the session, a loaded
+# machine may bring up the program's own note that the cycle's clock is not steady, once per copy at
+# any time.
+close_messages() {
+  local id
+  for _ in $(seq 50); do
+    id=$(xdotool search --all --onlyvisible --pid "$1" --name '^Boodschap$' 2>/dev/null | head -n 1)
+    [ -n "$id" ] || return 0
+    xdotool windowfocus --sync "$id" 2>/dev/null && xdotool key Escape
+    sleep 0.1
   done
 }

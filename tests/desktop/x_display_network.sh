@@ -34,20 +34,6 @@ fail() {
   exit 1
 }
 
-# A visible window of the copy with pid $2 whose title matches $1, as soon as there is one (its title
-# read again, as a window may be found while it changes its title), within $3 tenths of a second (60 s).
-wait_for_window() {
-  local id
-  for _ in $(seq "${3:-600}"); do
-    for id in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
-      xdotool getwindowname "$id" 2>/dev/null | grep -Eq "$1" && { echo "$id"; return 0; }
-    done
-    kill -0 "$2" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 # Starts a copy in its folder and answers the start dialog with the button whose middle is at x in the
 # dialog ("Server" 224, "Client" 308, both at height 152); keeps the copy's pid in NAME.pid. The answer
 # comes at once: a client synchronised in its first second of running must keep its link.
@@ -59,19 +45,6 @@ start_copy() {
   info=$(wait_for_window '^Info$' "$pid") || fail "$name: the start dialog did not show"
   xdotool mousemove --sync --window "$info" "$button_x" 152 click 1
   for _ in $(seq 600); do xdotool search --all --onlyvisible --pid "$pid" --name '^Info$' >/dev/null 2>&1 || break; sleep 0.1; done
-}
-
-# Closes the messages of the copy with pid $1 with Esc. Besides the notice of the session, a loaded
-# machine may bring up the program's own note that the cycle's clock is not steady, once per copy at
-# any time; it stands in the middle of the screen, below both main windows.
-close_messages() {
-  local id
-  for _ in $(seq 50); do
-    id=$(xdotool search --all --onlyvisible --pid "$1" --name '^Boodschap$' 2>/dev/null | head -n 1)
-    [ -n "$id" ] || return 0
-    xdotool windowfocus --sync "$id" 2>/dev/null && xdotool key Escape
-    sleep 0.1
-  done
 }
 
 # The window's image, cut to the diagram: from the top line of the sample layout (white at diagram point

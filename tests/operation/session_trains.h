@@ -28,6 +28,17 @@ inline void buildSessionLayout() {
         .turntable(1, {200, 400}, {300, 400}, 12);
 }
 
+// Block 1 (100..300 at y 100), a track, turnout 1 (straight on, its centre at (440, 100)) and block 2
+// (440..600) in one line, the blocks measured.
+inline void buildLineLayout() {
+    LayoutBuilder()
+        .block(1, {{100, 100}, {200, 100}, {300, 100}})
+        .track({{300, 100}, {400, 100}})
+        .turnout('l', 1, {{400, 100}, {440, 100}, {440, 130}})
+        .block(2, {{440, 100}, {520, 100}, {600, 100}})
+        .measureBlocks();
+}
+
 struct FileTrain {
     int number;
     float x, y;

@@ -146,6 +146,7 @@ int applyTrainPositions(const uint8_t* r, int left) {
         netDirectionToClientSpeed(p);
     };
     eraseTrain(l);
+    const BlockRec* blockBefore = l->run.head.block;
     readPosition(l->run.head);
     int n = 0;
     for (WagonRec* first : {l->rearChain, l->frontChain})
@@ -155,6 +156,8 @@ int applyTrainPositions(const uint8_t* r, int left) {
         }
     l->run.runFlagsA |= 0x08;
     drawTrain(l);
+    // An open locomotive panel names the block the train's head stands in.
+    if (l->run.head.block != blockBefore) refreshLocoPanel(l);
     return length;
 }
 

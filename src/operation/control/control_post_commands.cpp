@@ -384,6 +384,7 @@ void showPostForm(QDialog* form) {
     if (form == frmTijd && form->isVisible()) frmTijd->FormActivate();
     form->show();
     form->raise();
+    keepMessageInFront();  // a block refused while the form took it up
 }
 
 void selectNextRow(int step) {

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "network/model/net_queue.h"
+#include "operation/control/dialog_refresh.h"
 #include "operation/control/loco_operation.h"
 #include "operation/control/loco_operation_internal.h"
 #include "operation/dialogs/untLoks.h"
@@ -79,6 +80,7 @@ void showLocoRunning(LocoRec* loco) {
     const vestrel::TColor colour = loco->running ? vestrel::clGreen : vestrel::clRed;
     setButton(frmSchema->btnLok[row], QString::number(loco->number), colour);
     showDrivingPanelButton(kPanelNumber, row, QString::number(loco->number), colour);
+    refreshLocoPanel(loco);  // its button takes the row's colour
 }
 
 void showLocoMode(LocoRec* loco) {
@@ -87,6 +89,7 @@ void showLocoMode(LocoRec* loco) {
     const ModeLook& mode = modeLook(*loco);
     setButton(frmSchema->btnMode[row], QString(QChar(mode.word[0])), mode.colour);
     showDrivingPanelButton(kPanelMode, row, mode.word, mode.colour);
+    refreshLocoPanel(loco);
 }
 
 void showLocoDirection(LocoRec* loco) {
@@ -95,6 +98,7 @@ void showLocoDirection(LocoRec* loco) {
     const bool forward = loco->direction == 'v';
     setButton(frmSchema->btnRich[row], QString(QChar(forward ? 'v' : 'a')), directionColour(*loco));
     showDrivingPanelButton(kPanelDirection, row, forward ? "vooruit" : "achteruit", directionColour(*loco));
+    refreshLocoPanel(loco);
 }
 
 void showLocoSpeed(LocoRec* loco, int what) {
@@ -110,6 +114,7 @@ void showLocoSpeed(LocoRec* loco, int what) {
     if (what != 1) {
         label->setText(QString::number(loco->shownSpeed));
         refreshDrivingPanelSpeed(loco);
+        refreshLocoPanel(loco);  // its speed bar
     }
     if (what == 0) {
         netQueueLocoState(*loco);

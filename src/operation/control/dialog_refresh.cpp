@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 
 #include "operation/control/control_post.h"
 #include "operation/dialogs/untCurve.h"
@@ -60,10 +59,11 @@ void showWagonDialogPhoto(const QImage& picture) {
 
 void refreshLocoPanel(const LocoRec* loco) {
     if (!loco || !frmLok || !frmLok->isVisible() || gCurLoc != loco) return;
-    if (LocoRec* t = lokPanelShowing(loco)) frmLok->showDrivingValues(t);
-    frmLok->cboSecSoort->setCurrentIndex(loco->contactRole <= 6 ? loco->contactRole : 0);
-    // Set, not typed: the field's own change handler does not run.
-    frmLok->edtStartpauzetijd->setText(QString::number((loco->run.runFlagsA >> 5) & 7));
+    if (LocoRec* t = lokPanelShowing(loco)) {
+        frmLok->showDrivingValues(t);
+        refreshFunctionPanels(t);
+    }
+    frmLok->showCommon();
 }
 
 void refreshLocoPanelWait(const LocoRec* loco, int wait) {

@@ -18,7 +18,9 @@ void refreshWagonPercent(const WagonRec* wagon);
 void refreshWagonRow(const WagonRec* wagon);
 // The wagon dialog's photo shows the picture.
 void showWagonDialogPhoto(const QImage& picture);
-// The locomotive panel when it shows this locomotive (its contact role, speed and wait).
+// The locomotive panel when it shows this locomotive: everything it shows of it (driving group with its
+// buttons, speed, wait, counters, flags and functions; block, contact role, heading and start pause),
+// whichever copy and whichever path changed the locomotive.
 void refreshLocoPanel(const LocoRec* loco);
 // The wait label of the locomotive panel when it drives this locomotive.
 void refreshLocoPanelWait(const LocoRec* loco, int wait);

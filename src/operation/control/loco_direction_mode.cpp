@@ -122,7 +122,10 @@ int reverseLoco(LocoRec* loco) {
     }
     restoreBackgroundUnderLoco(loco);
     drawLocoSymbol(loco, 1);
-    if (loco->connection) takeConnectionBack(loco);
+    if (loco->connection) {
+        takeConnectionBack(loco);
+        refreshLocoPanel(loco);  // the train may count as arrived in the next block
+    }
     broadcastLoco(loco, 31, loco->direction);
     return 1;
 }
@@ -155,6 +158,7 @@ int cycleLocoMode(LocoRec* loco) {
 void toggleLocoAsc(LocoRec* loco) {
     if (!loco || sentAsRequest(loco, 33, 0)) return;
     loco->flags ^= kLocoAutoCorrection;
+    refreshLocoPanel(loco);
     broadcastLoco(loco, 33, (loco->flags & kLocoAutoCorrection) ? -1 : 0);
 }
 
@@ -162,6 +166,7 @@ void toggleLocoForce(LocoRec* loco) {
     if (!loco || sentAsRequest(loco, 34, 0)) return;
     loco->flags ^= kLocoForce;
     showLocoSpeed(loco, 1);
+    refreshLocoPanel(loco);
     broadcastLoco(loco, 34, (loco->flags & kLocoForce) ? -1 : 0);
     // A shunting train starts or stops with it at once: its position follows, as with a new speed.
     loco->run.runFlagsA |= 0x08;

@@ -65,6 +65,9 @@ public:
     void showKmCounters(LocoRec* loco);
     // The locomotive this panel drives (driving use, shown), else null.
     LocoRec* drivenLoco() const;
+    // Both uses: the start pause, the head block's number, the last contact role, the heading, the
+    // motor and the kind of the current locomotive.
+    void showCommon();
 
     QLabel* imgLocBeeld = nullptr;
     QLabel* lblBlokNr = nullptr;
@@ -118,7 +121,6 @@ private:
     void startDriving();
     void activatePutting();
     void activateDriving();
-    void showCommon();
     void listLocos(bool onTrack);
     void showPhoto(LocoRec* loco);
     void layoutForDecoder(const LocoRec* loco);

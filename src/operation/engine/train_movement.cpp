@@ -9,6 +9,7 @@
 #include "link/buffers/link_buffers.h"
 #include "network/model/net_queue.h"
 #include "network/model/net_state.h"
+#include "operation/control/dialog_refresh.h"
 #include "operation/control/loco_operation.h"
 #include "operation/engine/contact_evaluation.h"
 #include "operation/engine/second_tick.h"
@@ -128,6 +129,7 @@ void setDirection(PositionRec& e, DiagramPoint from, DiagramPoint to) {
 
 void enterBlock(PositionRec& e, const NextPiece& next, LocoRec* t, bool forward, int& angle, float& length) {
     BlockRec* b = next.block;
+    const BlockRec* before = e.block;
     e.track = nullptr;
     e.turnout = nullptr;
     e.block = b;
@@ -148,6 +150,8 @@ void enterBlock(PositionRec& e, const NextPiece& next, LocoRec* t, bool forward,
     length = b->sectionLengths[s];
     setDirection(e, b->points[e.sectionA], b->points[e.sectionB]);
     if (t->heading != heading) netQueueRecord(30, 2, 31, t->number, t->slot, t->heading);
+    // The locomotive panel shows the block the train's head stands on now, and its heading.
+    if (isHead && (b != before || t->heading != heading)) refreshLocoPanel(t);
 }
 
 void enterTrack(PositionRec& e, const NextPiece& next, LocoRec* t, bool leading, int& angle, float& length) {

@@ -39,6 +39,10 @@ int showDialogMessage(const std::string& text, int mode) {
     }
 }
 
+void keepMessageInFront() {
+    if (frmBoodschap && frmBoodschap->isVisible()) frmBoodschap->raise();
+}
+
 void fatalOutOfMemory() {
     gLastMessage = kOutOfMemory;
     if (frmBoodschap) {

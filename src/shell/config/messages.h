@@ -9,6 +9,9 @@ extern uint8_t gMessageShown;  // 1 while the message window is up
 // Modes: 0/1 show the message window; 2 ask Yes/No (1 = "Ja"); 3 set the text only; 4 append only;
 // 5 append and show. Returns 0 while the main window is not visible.
 int showDialogMessage(const std::string& text, int mode);
+// The open message window comes in front again, above a form just brought forward (a form that raised
+// a message while it took up its object would otherwise cover it).
+void keepMessageInFront();
 // Shows the out-of-memory message modally, then closes the main window (ending the program).
 void fatalOutOfMemory();
 // The text of the last showDialogMessage call, whether or not it could be shown (for the logs and tests).

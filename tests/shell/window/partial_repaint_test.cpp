@@ -37,12 +37,7 @@ protected:
     void SetUp() override {
         program.start();
         frmSchema->Timer1->stop();
-        LayoutBuilder()
-            .block(1, {{100, 100}, {200, 100}, {300, 100}})
-            .track({{300, 100}, {400, 100}})
-            .turnout('l', 1, {{400, 100}, {440, 100}, {440, 130}})
-            .block(2, {{440, 100}, {520, 100}, {600, 100}})
-            .measureBlocks();
+        buildLineLayout();
         gLocoFileName = "test.loc";
         writeSessionLocoFile("test.loc", {{3, 150, 100, 1}});
         gDirtyFlags = 0;
