@@ -529,7 +529,7 @@ protected:
 const FunctionDecoderRec& clientDecoder() { return *gFunctionDecoders[0]; }
 
 TEST_F(ClientMirror, EachActionLeavesTheClientAsTheServer) {
-    // Locomotive 5's panel stays open on the client throughout.
+    // The locomotive panel stays open on the client throughout: on 5, near the end on 7.
     openPanel(5);
     const std::vector<Row> rows = {
         // Empty rows are blank on both sides.
@@ -585,14 +585,14 @@ TEST_F(ClientMirror, EachActionLeavesTheClientAsTheServer) {
         {"C couple 80 7", [](const State& s) { EXPECT_EQ(s.at("decoder0"), "80,7,"); }},
         // The server runs 7 from block 1 into block 2: the client's panel on it names the block its head
         // stands in as soon as the position records bring it there, as the panel opened afresh does.
-        {"C panel 7", [](const State&) { EXPECT_EQ(frmLok->edtBlokNr->text(), "1"); }},
+        {"C panel 7", [](const State&) { EXPECT_EQ(frmLok->edtBlokNr->text().toStdString(), "1"); }},
         {"S post 7 m", [](const State&) { EXPECT_EQ(onClient(7).mode, kModeAuto); }},
         {"S post 7 m", [](const State&) { EXPECT_EQ(onClient(7).mode, kModeShunting); }},
         {"S force 7", [](const State& s) { expectPanelShows(s, 7); }},
         {"S speed 7 10",
          [this](const State&) {
              ASSERT_NO_FATAL_FAILURE(tickUntilHeadIn(7, 2));
-             EXPECT_EQ(frmLok->edtBlokNr->text(), "2");
+             EXPECT_EQ(frmLok->edtBlokNr->text().toStdString(), "2");
              EXPECT_EQ(freshDifferences({frmLok, openLocoPanel}), "");
          }},
         // Last, as it holds locomotive 5 for its five seconds: F1 is on, so the pause begins.
