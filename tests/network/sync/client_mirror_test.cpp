@@ -107,6 +107,15 @@ State parseState(const std::string& line) {
 
 LocoRec* loco(int number) { return findLocoByNumber(number); }
 
+// The locomotive the post's locomotive panel drives ("panel N" changes it), and the panel opened on it
+// as the post opens it.
+int panelLoco = 5;
+void openLocoPanel() {
+    gCurLoc = loco(panelLoco);
+    gEditMode = kPostVehicleDialog;
+    frmLok->show();
+}
+
 // The actions of the table, on whichever copy runs them, as their dialogs and the control post do:
 //   fn N f on      locomotive N's function f (the panel's function buttons)
 //   wait N w       the wait left of N's block becomes w and is shown (as the contact evaluation does)
@@ -122,6 +131,8 @@ LocoRec* loco(int number) { return findLocoByNumber(number); }
 //   max N v        the train dialog's "Max" of N set to v km/h, then the dialog closes
 //   describe K t   the wagon table's description of wagon K (its slot) typed as t and taken
 //   line L w       the route grid's wait of route line L typed as w and sent
+//   speed N s      N's target step brought to s (the panel's speed bar)
+//   panel N        the locomotive panel closed and opened again on N
 void act(const std::string& line) {
     std::istringstream in(line);
     std::string what;
@@ -199,6 +210,13 @@ void act(const std::string& line) {
         in >> v;
         frmTraject->strgrdTrajectSetEditText(2, n - gCurRoute->firstLine + 1, QString::number(v));
         frmTraject->sendRouteLine(n);
+    } else if (what == "speed") {
+        in >> v;
+        setLocoSpeedStep(loco(n), v);
+    } else if (what == "panel") {
+        frmLok->close();
+        panelLoco = n;
+        openLocoPanel();
     } else if (what == "asc") {
         toggleLocoAsc(loco(n));
     } else if (what == "force") {
@@ -210,8 +228,8 @@ void act(const std::string& line) {
 
 // ------------------------------------------------------------------ what the open dialogs show
 
-// The locomotive panel driving N, the wagon table ("Wagon" -> "Beheer"), the route view of N's route and
-// the function-decoder dialog on decoder A, each opened as its menu or button opens it.
+// The locomotive panel driving panelLoco, the wagon table ("Wagon" -> "Beheer"), the route view of 3's
+// route and the function-decoder dialog on the first decoder, each opened as its menu or button opens it.
 struct OpenDialog {
     QWidget* form;
     std::function<void()> open;
@@ -219,12 +237,7 @@ struct OpenDialog {
 
 std::vector<OpenDialog> postDialogs() {
     return {
-        {frmLok,
-         [] {
-             gCurLoc = loco(5);
-             gEditMode = kPostVehicleDialog;
-             frmLok->show();
-         }},
+        {frmLok, openLocoPanel},
         {frmWagons,
          [] {
              gEditMode = 5;
@@ -280,29 +293,32 @@ State dialogShows(const QWidget* form) {
     return shown;
 }
 
-// Each open dialog against the same dialog closed and opened afresh: "same", or what differs.
+// The open dialog against the same dialog closed and opened afresh: what differs, empty when nothing.
+std::string freshDifferences(const OpenDialog& d) {
+    const std::string form = d.form->objectName().toStdString();
+    if (!d.form->isVisible()) return form + " is not open; ";
+    const State open = dialogShows(d.form);
+    d.form->close();
+    processUntil([&d] { return !d.form->isVisible(); });
+    d.open();
+    processUntil([&d] { return d.form->isVisible(); });
+    const State fresh = dialogShows(d.form);
+    std::string differences;
+    for (const auto& [k, v] : fresh) {
+        const auto at = open.find(k);
+        const std::string was = at == open.end() ? "(none)" : at->second;
+        if (was != v) differences += form + "." + k + " shows '" + was + "', afresh '" + v + "'; ";
+    }
+    for (const auto& [k, v] : open)
+        if (!fresh.count(k)) differences += form + "." + k + " shows '" + v + "', afresh nothing; ";
+    return differences;
+}
+
+// Each open dialog of the post against the same dialog opened afresh, and the diagram against its whole
+// redraw: "same", or what differs.
 std::string freshDifferences() {
     std::string differences;
-    for (const OpenDialog& d : postDialogs()) {
-        const std::string form = d.form->objectName().toStdString();
-        if (!d.form->isVisible()) {
-            differences += form + " is not open; ";
-            continue;
-        }
-        const State open = dialogShows(d.form);
-        d.form->close();
-        processUntil([&d] { return !d.form->isVisible(); });
-        d.open();
-        processUntil([&d] { return d.form->isVisible(); });
-        const State fresh = dialogShows(d.form);
-        for (const auto& [k, v] : fresh) {
-            const auto at = open.find(k);
-            const std::string was = at == open.end() ? "(none)" : at->second;
-            if (was != v) differences += form + "." + k + " shows '" + was + "', afresh '" + v + "'; ";
-        }
-        for (const auto& [k, v] : open)
-            if (!fresh.count(k)) differences += form + "." + k + " shows '" + v + "', afresh nothing; ";
-    }
+    for (const OpenDialog& d : postDialogs()) differences += freshDifferences(d);
     // The diagram, with its trains, against the diagram drawn whole again ("Opfrissen").
     const QImage shown = std::as_const(*gDiagramCanvas).image().copy();
     redrawSchema(1);
@@ -435,6 +451,7 @@ class ClientMirror : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kServerRole && kDialogServerRole);
+        panelLoco = 5;
         copies.start(role);
     }
     void TearDown() override {
@@ -469,10 +486,16 @@ protected:
         }
         FAIL() << "locomotive " << number << " does not come to a stand";
     }
+    // Ticks both (a generous number of rounds) until the head of locomotive `number` stands in block
+    // `block` on the client.
+    void tickUntilHeadIn(int number, int block) {
+        for (int round = 0; round < 1000 && onClient(number).run.head.block != blockNumbered(block); ++round)
+            copies.tick();
+        ASSERT_EQ(onClient(number).run.head.block, blockNumbered(block)) << "locomotive " << number;
+    }
     void openPanel(int number) {
-        gCurLoc = loco(number);
-        gEditMode = kPostVehicleDialog;
-        frmLok->show();
+        panelLoco = number;
+        openLocoPanel();
         ASSERT_TRUE(processUntil([] { return frmLok->isVisible(); }));
     }
 
@@ -506,7 +529,7 @@ protected:
 const FunctionDecoderRec& clientDecoder() { return *gFunctionDecoders[0]; }
 
 TEST_F(ClientMirror, EachActionLeavesTheClientAsTheServer) {
-    // Locomotive 5's panel stays open on the client throughout.
+    // The locomotive panel stays open on the client throughout: on 5, near the end on 7.
     openPanel(5);
     const std::vector<Row> rows = {
         // Empty rows are blank on both sides.
@@ -560,6 +583,18 @@ TEST_F(ClientMirror, EachActionLeavesTheClientAsTheServer) {
         {"C post 7 l", [](const State&) { EXPECT_EQ(onClient(7).running, 1); }},
         {"S fn 7 2 1", [](const State&) { EXPECT_EQ(onClient(7).run.functionBits1, 0x02); }},
         {"C couple 80 7", [](const State& s) { EXPECT_EQ(s.at("decoder0"), "80,7,"); }},
+        // The server runs 7 from block 1 into block 2: the client's panel on it names the block its head
+        // stands in as soon as the position records bring it there, as the panel opened afresh does.
+        {"C panel 7", [](const State&) { EXPECT_EQ(frmLok->edtBlokNr->text().toStdString(), "1"); }},
+        {"S post 7 m", [](const State&) { EXPECT_EQ(onClient(7).mode, kModeAuto); }},
+        {"S post 7 m", [](const State&) { EXPECT_EQ(onClient(7).mode, kModeShunting); }},
+        {"S force 7", [](const State& s) { expectPanelShows(s, 7); }},
+        {"S speed 7 10",
+         [this](const State&) {
+             ASSERT_NO_FATAL_FAILURE(tickUntilHeadIn(7, 2));
+             EXPECT_EQ(frmLok->edtBlokNr->text().toStdString(), "2");
+             EXPECT_EQ(freshDifferences({frmLok, openLocoPanel}), "");
+         }},
         // Last, as it holds locomotive 5 for its five seconds: F1 is on, so the pause begins.
         {"S timed 5",
          [](const State&) {
