@@ -4,6 +4,7 @@
 #include "layout/editor/drawing_aids.h"
 #include "layout/editor/edit_input.h"
 #include "layout/editor/editor_state.h"
+#include "layout/editor/entry_aids.h"
 #include "layout/editor/pointer_range.h"
 #include "platform/canvas.h"
 #include "shell/model/app_state.h"
@@ -110,8 +111,11 @@ int placeElementLoop(void* element, DiagramPoint* points, int pointCount, int32_
             draw(element);
             gLastPointer = gMousePoint;
         }
-        if (restart) return static_cast<int>(gEditMode = kEditFollow);
-        if (isPlacementInput()) {
+        // An Esc that finds the element laid out anew (after a refusal's message, a turn) still ends
+        // the entry at once; any other input waits for the element under the pointer.
+        if (restart && !cancelInput()) return static_cast<int>(gEditMode = kEditFollow);
+        if (restart) gEditMode = kEditCancelled;
+        else if (isPlacementInput()) {
             gEditMode = kEditFollow;
             gEditMode = answerInput(element, angle, commit);
         }

@@ -197,17 +197,21 @@ int commitBlock(BlockRec& block, char direction) {
 namespace {
 
 // Between two elements (the next one not yet made) an Esc ends the insertion at once, as it does
-// while an element is being entered, rather than first making the next element.
-void cancelBetweenElements(bool running) {
-    if (running && gEditMode == kEditNew && cancelInput()) gEditMode = kEditCancelled;
+// while an element is being entered, rather than first making the next element. So does an Esc that
+// finds the next point just begun, after a refusal's message: `before` is the mode this input found,
+// which is not the restart that leaving a curve makes of the same Esc.
+void cancelBetweenElements(bool running, uint32_t before) {
+    const bool waiting = gEditMode == kEditNew || (gEditMode == kEditRestart && before == kEditRestart);
+    if (running && waiting && cancelInput()) gEditMode = kEditCancelled;
 }
 
 }  // namespace
 
 int insertTrack() {
+    const uint32_t before = gEditMode;
     const bool running = gInsertingTrack;
     if (!running) beginInsertion(gInsertingTrack, 0);
-    cancelBetweenElements(running);
+    cancelBetweenElements(running, before);
     if (gEditMode == kEditNew) newTrack();
     if (gTrackInWork) runPolyline(polylineOf(*gTrackInWork), trackCommit);
     if (gEditMode == kEditCommitted && gTrackInWork) {
@@ -228,12 +232,13 @@ int insertTrack() {
 }
 
 int insertBlock() {
+    const uint32_t before = gEditMode;
     if (gInsertingBlock && gEntered.block && (gPendingKey == 'c' || gEditMode == kEditCurve) &&
         enterCurve(polylineOf(*gEntered.block)) == 1)
         return 1;
     const bool running = gInsertingBlock;
     if (!running) beginInsertion(gInsertingBlock, 1);
-    cancelBetweenElements(running);
+    cancelBetweenElements(running, before);
     if (gEditMode == kEditNew) newBlock();
     if (gEntered.block) runPolyline(polylineOf(*gEntered.block), blockCommit);
     if (gEditMode == kEditCancelled) {
