@@ -134,3 +134,11 @@ inline void buildSessionLayoutWithTwoTrains() {
     writeSessionLocoFile("test.loc", twoTrains());
     gDirtyFlags = 0;
 }
+
+// The line layout with its locomotive file "test.loc" holding locomotive 3 (DCC) on block 1, as saved.
+inline void buildLineLayoutWithLocoThree() {
+    buildLineLayout();
+    gLocoFileName = "test.loc";
+    writeSessionLocoFile("test.loc", {{3, 150, 100, 1}});
+    gDirtyFlags = 0;
+}

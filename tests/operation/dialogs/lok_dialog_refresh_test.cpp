@@ -87,10 +87,7 @@ protected:
         program.start();
         frmSchema->Timer1->stop();
         // Locomotive 3 (DCC) on block 1 of the line, in "Manueel", stopped, heading 'H', forwards.
-        buildLineLayout();
-        gLocoFileName = "test.loc";
-        writeSessionLocoFile("test.loc", {{3, 150, 100, 1}});
-        gDirtyFlags = 0;
+        buildLineLayoutWithLocoThree();
         activateMain();
         QTest::keyClick(frmSchema, Qt::Key_F11);
         ASSERT_EQ(gRunWithoutTrack, 1);

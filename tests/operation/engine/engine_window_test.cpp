@@ -29,10 +29,7 @@ protected:
     void SetUp() override {
         program.start();
         frmSchema->Timer1->stop();
-        buildLineLayout();
-        gLocoFileName = "test.loc";
-        writeSessionLocoFile("test.loc", {{3, 150, 100, 1}});
-        gDirtyFlags = 0;
+        buildLineLayoutWithLocoThree();
         activate();
     }
     static void activate() {

@@ -37,10 +37,7 @@ protected:
     void SetUp() override {
         program.start();
         frmSchema->Timer1->stop();
-        buildLineLayout();
-        gLocoFileName = "test.loc";
-        writeSessionLocoFile("test.loc", {{3, 150, 100, 1}});
-        gDirtyFlags = 0;
+        buildLineLayoutWithLocoThree();
         QApplication::setActiveWindow(frmSchema);
         ASSERT_TRUE(processUntil([] { return QApplication::activeWindow() == frmSchema; }));
     }
