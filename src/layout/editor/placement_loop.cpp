@@ -4,7 +4,6 @@
 #include "layout/editor/drawing_aids.h"
 #include "layout/editor/edit_input.h"
 #include "layout/editor/editor_state.h"
-#include "layout/editor/entry_aids.h"
 #include "layout/editor/pointer_range.h"
 #include "platform/canvas.h"
 #include "shell/model/app_state.h"
@@ -111,11 +110,8 @@ int placeElementLoop(void* element, DiagramPoint* points, int pointCount, int32_
             draw(element);
             gLastPointer = gMousePoint;
         }
-        // An Esc that finds the element laid out anew (after a refusal's message, a turn) still ends
-        // the entry at once; any other input waits for the element under the pointer.
-        if (restart && !cancelInput()) return static_cast<int>(gEditMode = kEditFollow);
-        if (restart) gEditMode = kEditCancelled;
-        else if (isPlacementInput()) {
+        if (restart) return static_cast<int>(gEditMode = kEditFollow);
+        if (isPlacementInput()) {
             gEditMode = kEditFollow;
             gEditMode = answerInput(element, angle, commit);
         }

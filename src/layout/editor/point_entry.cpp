@@ -92,6 +92,7 @@ int endPointOperation(bool& flag) {
 template <class Rec>
 int insertPoint() {
     using K = PointKind<Rec>;
+    const uint32_t before = gEditMode;
     const bool running = K::inserting();
     if (!running) {
         K::inserting() = true;
@@ -106,11 +107,18 @@ int insertPoint() {
     if (gEditMode == kEditNew) newPoint<Rec>();
     Rec* rec = K::entered().get();
     if (rec && (gEditMode == kEditFollow || gEditMode == kEditRefused)) runLoop(*rec);
+    // An Esc that finds the element waiting to be laid out again (after a refusal's message) ends the
+    // insertion too: laid out, the element's old picture is gone, and then it is taken away.
+    const bool cancelled = running && before == kEditRestart && cancelInput();
     // Laid out again at the pointer at once, after turning too.
     while (rec && gEditMode == kEditRestart) {
         K::restart(*rec);
         K::layoutAt(*rec, gMousePoint);
         runLoop(*rec);
+        if (cancelled) {
+            gEditMode = kEditCancelled;
+            runLoop(*rec);
+        }
     }
     if (gEditMode != kEditCancelled) return 1;
     if (K::selected() == K::entered().get()) K::selected() = nullptr;
