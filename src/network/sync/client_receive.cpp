@@ -219,7 +219,9 @@ void applyLocoRecord(LocoRec* l, int code, int c, const uint8_t* r) {
         break;
     case 29: l->running = static_cast<uint8_t>(c != 0); break;
     case 30:
-        if (c >= 0 && c <= 3) l->mode = static_cast<uint8_t>(c);
+        if (c < 0 || c > 3) return;
+        l->mode = static_cast<uint8_t>(c);
+        refreshRouteDialog(l);  // the route view follows its locomotive into and out of "Traject"
         break;
     case 31:
         // As the server's reversal did: the train's ends turn with its direction.

@@ -6,6 +6,7 @@
 #include "layout/model/layout_model.h"
 #include "layout/model/scale.h"
 #include "network/model/net_queue.h"
+#include "operation/control/dialog_refresh.h"
 #include "operation/control/loco_operation.h"
 #include "operation/engine/contact_evaluation.h"
 #include "operation/engine/second_tick.h"
@@ -417,6 +418,7 @@ int checkRouteDirection(LocoRec* t, ConnectionRec* c) {
         const ConnectionRec* first = routeLineConnection(gRouteLines[r->firstLine]);
         if (!first || c->to != first->from) {
             t->run.currentLine = -1;
+            refreshRouteDialog(t);  // an open route view no longer marks a line
             return 0;
         }
     }

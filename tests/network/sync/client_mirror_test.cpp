@@ -667,6 +667,11 @@ TEST_F(ClientMirrorDialogs, EveryOpenDialogShowsWhatAFreshOneShows) {
         {"", [](const State&) {}},
         {"", [](const State&) {}},
         {"C post 3 r", [](const State&) { EXPECT_EQ(onClient(3).direction, 'v'); }},
+        // The route view follows its locomotive's mode from the other copy, into "Traject" and out.
+        {"S post 3 m", [](const State&) { EXPECT_EQ(onClient(3).mode, kModeAuto); }},
+        {"S post 3 m", [](const State&) { EXPECT_EQ(onClient(3).mode, kModeRoute); }},
+        {"S post 3 m", [](const State&) { EXPECT_EQ(onClient(3).mode, kModeShunting); }},
+        {"S post 3 m", [](const State&) { EXPECT_EQ(onClient(3).mode, kModeManual); }},
     };
     play(rows, true);
 }
