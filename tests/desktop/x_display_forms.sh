@@ -20,4 +20,6 @@ for _ in $(seq 600); do
   kill -0 $wm 2>/dev/null || { echo "SKIP: openbox did not start"; cat "$work/wm.log"; exit 77; }
   sleep 0.1
 done
+# Under the sanitizer build, Qt's X11 platform leaves the session bus's allocations behind at exit.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan_system_libraries.supp"
 "$tests" --gtest_filter="$filter"
