@@ -12,15 +12,13 @@ set -u
 program=$(readlink -f "$1")
 data=$(readlink -f "$2")
 artefacts=$3
-for tool in Xvfb xdotool xprop xwininfo import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 base=$(mktemp -d)
 app=
 wm=
 xvfb=
 trap 'kill $app $wm $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$base"' EXIT
 . "$(dirname "$0")/private_display.sh"
+require_tools Xvfb xdotool xprop xwininfo import convert
 mkdir -p "$artefacts"
 
 fail() {

@@ -10,15 +10,13 @@ set -u
 program=$(readlink -f "$1")
 data=$(readlink -f "$2")
 artefacts=$3
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 work=$(mktemp -d)
 server=
 client=
 xvfb=
 trap 'kill $server $client $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/private_display.sh"
+require_tools Xvfb xdotool import convert
 start_private_display 1600x1200
 mkdir -p "$artefacts"
 

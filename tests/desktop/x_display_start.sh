@@ -6,14 +6,12 @@
 set -u
 program=$1
 artefacts=$2
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 work=$(mktemp -d)
 app=
 xvfb=
 trap 'kill $app $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/private_display.sh"
+require_tools Xvfb xdotool
 start_private_display 1024x768
 cd "$work"
 "$program" >"$work/out.log" 2>&1 &
