@@ -4,6 +4,7 @@
 #include "layout/editor/drawing_aids.h"
 #include "layout/editor/edit_input.h"
 #include "layout/editor/editor_state.h"
+#include "layout/editor/entry_aids.h"
 #include "layout/editor/pointer_range.h"
 #include "platform/canvas.h"
 #include "shell/model/app_state.h"
@@ -68,8 +69,8 @@ bool isPlacementInput() {
 
 uint32_t answerInput(void* element, int32_t& angle, PlacedElementCommit commit) {
     const bool inside = isInDrawingArea(gMousePoint.x, gMousePoint.y) == kInDrawingArea;
-    const bool left = gMouseButton == 1, right = gMouseButton == 2, middle = gMouseButton == 3;
-    if ((left && !inside) || right || gPendingKey == 27 || gShiftState > 9) return kEditCancelled;
+    const bool left = gMouseButton == 1, middle = gMouseButton == 3;
+    if ((left && !inside) || cancelInput()) return kEditCancelled;
     if (!inside) return kEditFollow;
     if (gPendingKey == 't' || gPendingKey == 'w' || middle) {
         angle = turnedAngle(angle, gPendingKey == 'w' ? -1 : 1, gShiftState == 1);

@@ -19,13 +19,12 @@
 namespace {
 
 constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 
 // Accepting and cancelling a drag; answers whether the input decided it.
 bool decided() {
     const bool inside = isInDrawingArea(gMousePoint.x, gMousePoint.y) == kInDrawingArea;
     const bool left = gMouseButton == 1;
-    if ((left && !inside) || gMouseButton == 2 || gPendingKey == kEscape || gShiftState > 9) {
+    if ((left && !inside) || cancelInput()) {
         gEditMode = kEditCancelled;
         setRubberBands(nullptr, 0);
         eraseEntryCrosshair();

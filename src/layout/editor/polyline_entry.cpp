@@ -158,7 +158,7 @@ int enterPolyline(const Polyline& line, PolylineCommit commit) {
     const bool inside = pointerInside();
     const bool pointInside = isInDrawingArea(line.points[n].x, line.points[n].y) == kInDrawingArea;
     const bool left = gMouseButton == 1;
-    if ((left && !inside) || gMouseButton == 2 || gPendingKey == kEscape || gShiftState > 9) {
+    if ((left && !inside) || cancelInput()) {
         gEditMode = kEditCancelled;
     } else if ((left || gPendingKey == kEnter) && inside && pointInside) {
         placePoint(line, n, commit);
