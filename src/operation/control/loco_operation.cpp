@@ -58,6 +58,8 @@ int toggleLocoRun(LocoRec* loco) {
     } else {
         loco->running = 1;
         if (loco->mode == kModeRoute) updateTrainSchedule(loco);
+        // Stopped between two blocks (the space bar, or switched off while running): it goes on.
+        resumeTrainOnItsWay(loco);
     }
     showLocoRunning(loco);
     broadcastLoco(loco, 29, loco->running);
