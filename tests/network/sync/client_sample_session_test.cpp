@@ -4,6 +4,7 @@
 // both step their main cycles in lockstep.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTcpServer>
 #include <QTimer>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "operation/model/train_model.h"
 #include "shell/model/app_state.h"
 #include "shell/window/untSchema.h"
+#include "shell/window/widget_colours.h"
 
 namespace {
 
@@ -127,5 +129,22 @@ INSTANTIATE_TEST_SUITE_P(KeysOn, TrainStoppedOnItsWay, ::testing::Values('S', 'C
                          [](const ::testing::TestParamInfo<char>& info) {
                              return std::string(info.param == 'S' ? "TheServer" : "TheClient");
                          });
+
+// The client takes the locomotive of its last row off the track (Ctrl+Del, Enter): as soon as the
+// server's record of it arrives, row 0 is the active row and is shown so, its speed and wait on yellow.
+TEST_F(ClientSampleSession, TakingOffTheLastRowsLocomotiveShowsRowZeroActiveAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(press('C', '>'));
+    ASSERT_EQ(gActiveRow, 1);
+    ASSERT_EQ(backColour(frmSchema->lblSnelheid[1]), vestrel::clYellow);
+    ASSERT_EQ(backColour(frmSchema->lblSnelheid[0]), vestrel::clBtnFace);
+    ASSERT_NO_FATAL_FAILURE(press('C', 'X'));
+    ASSERT_NO_FATAL_FAILURE(press('C', 'E'));
+    for (int round = 0; round < 100 && gLocsOnTrackCount != 1; ++round) tick();
+    ASSERT_EQ(gLocsOnTrackCount, 1);
+    EXPECT_EQ(gActiveRow, 0);
+    EXPECT_EQ(backColour(frmSchema->lblSnelheid[0]), vestrel::clYellow);
+    EXPECT_EQ(backColour(frmSchema->lblPauze[0]), vestrel::clYellow);
+    EXPECT_EQ(frmSchema->lblSnelheid[1]->text(), "");
+}
 
 }  // namespace
