@@ -48,6 +48,39 @@ bool startServerSession(RunningProgram& program, const std::vector<FileTrain>& t
     return true;
 }
 
+bool startSampleServerSession(RunningProgram& program) {
+    for (const char* name : {"voorbeeld.vtl", "vestrel.cfg", "voorbeeld.loc", "voorbeeld.trj"})
+        testsupport::writeBytes(program.dir.file(name), testsupport::readBytes(testsupport::shippedDataPath(name)));
+    program.start();
+    frmSchema->Timer1->stop();
+    if (!activateMain()) return false;
+    QTest::keyClick(frmSchema, Qt::Key_F11);
+    if (gRunWithoutTrack != 1 || gLocsOnTrackCount != 2) return false;
+    frmBoodschap->close();
+    return true;
+}
+
+bool activateMain() {
+    QApplication::setActiveWindow(frmSchema);
+    return processUntil([] { return QApplication::activeWindow() == frmSchema; });
+}
+
+void pressControlPostKey(char key) {
+    switch (key) {
+    case '>': QTest::keyClick(frmSchema, Qt::Key_Right); break;
+    case 'u': QTest::keyClick(frmSchema, Qt::Key_Up); break;
+    case 'd': QTest::keyClick(frmSchema, Qt::Key_Down); break;
+    case 'r': QTest::keyClick(frmSchema, Qt::Key_R); break;
+    case 'l': QTest::keyClick(frmSchema, Qt::Key_L); break;
+    case 'm': QTest::keyClick(frmSchema, Qt::Key_M); break;
+    case 'A': QTest::keyClick(frmSchema, Qt::Key_A, Qt::ControlModifier); break;
+    case ' ': QTest::keyClick(frmSchema, Qt::Key_Space); break;
+    case 'E': QTest::keyClick(frmSchema, Qt::Key_Return); break;
+    case 'X': QTest::keyClick(frmSchema, Qt::Key_Delete, Qt::ControlModifier); break;
+    default: ADD_FAILURE() << "no key " << key;
+    }
+}
+
 int serveTestLines(vestrel::ManualClock& clock, const std::function<std::string()>& tickExtra,
                    const std::function<void(const std::string& line)>& handle) {
     qint64 sent = 0;

@@ -18,11 +18,24 @@
 // its own, the given trains in its locomotive file, and its session without track control (F11);
 // false when the session did not start with every train on the track.
 bool startServerSession(RunningProgram& program, const std::vector<FileTrain>& trains);
+// Starts the program on the shipped sample (layout, configuration, locomotive and route files: the
+// README's round trip) and its session without track control (F11); false when it did not start with
+// both of the sample's trains on the track.
+bool startSampleServerSession(RunningProgram& program);
 // Answers the test's lines until "quit" or the end of the input: "tick" runs one main-cycle tick on
 // the clock, waits until the clients' sockets have written everything, and answers "tick <bytes
 // written to clients so far>" followed by tickExtra(); every other line goes to handle, which answers it.
 int serveTestLines(vestrel::ManualClock& clock, const std::function<std::string()>& tickExtra,
                    const std::function<void(const std::string& line)>& handle);
+
+// ------------------------------------------------------------------ keys, on either copy
+
+// Makes the main window the active window, as before a key of the control post.
+bool activateMain();
+// One key of the control post on the main window: '>' the right arrow (next row), 'u' and 'd' the arrows
+// up and down, 'r', 'l' and 'm' those letters, 'A' Ctrl+A (forced running), ' ' the space bar, 'E' Enter,
+// 'X' Ctrl+Del ("Loc", "Af spoor").
+void pressControlPostKey(char key);
 
 // ------------------------------------------------------------------ the client, in the test
 

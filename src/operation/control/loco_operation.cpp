@@ -13,6 +13,7 @@
 #include "network/model/net_state.h"
 #include "operation/control/loco_operation_internal.h"
 #include "operation/control/control_post.h"
+#include "operation/control/control_post_internal.h"
 #include "operation/control/dialog_records.h"
 #include "operation/dialogs/untLoks.h"
 #include "operation/dialogs/untTraject.h"
@@ -58,6 +59,8 @@ int toggleLocoRun(LocoRec* loco) {
     } else {
         loco->running = 1;
         if (loco->mode == kModeRoute) updateTrainSchedule(loco);
+        // Stopped between two blocks (the space bar, or switched off while running): it goes on.
+        resumeTrainOnItsWay(loco);
     }
     showLocoRunning(loco);
     broadcastLoco(loco, 29, loco->running);
@@ -96,11 +99,15 @@ void forgetTrainOnElements(LocoRec* loco) {
         if (t->locoOnIt == loco->slot + 1) t->locoOnIt = 0;
 }
 
-// The rows below move up one and the freed last row is emptied.
+// The rows below move up one and the freed last row is emptied. An active row that was the last one
+// moves up to the new last row, which is shown as active at once: on a client the take-off arrives with
+// the server's record, after the command that asked for it has highlighted its rows.
 void closeRowGap(int row) {
     const int count = gLocsOnTrackCount;
-    if (gActiveRow >= count) gActiveRow = std::max(count - 1, 0);
+    const bool activeMoved = gActiveRow >= count;
+    if (activeMoved) gActiveRow = std::max(count - 1, 0);
     for (int r = row; r <= count; ++r) fillControlPostRow(r);
+    if (activeMoved) highlightActiveRow();
     if (frmLoks) frmLoks->Tag = 0;
 }
 

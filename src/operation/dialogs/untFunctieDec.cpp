@@ -237,8 +237,9 @@ void TfrmFunctieDec::addDecoder(int address, bool withSender) {
     gFunctionDecoders.stableSort([](const FunctionDecoderRec& a, const FunctionDecoderRec& b) { return a.address < b.address; });
     if (withSender) gCurFunctionDecoder = d;
     fillNumberList();
-    refreshIfShown();
+    // The clients add it before what showing it works out (its coupling, its protocol) reaches them.
     netQueueRecord(30, 35, 0, 0, 0, address);
+    refreshIfShown();
 }
 
 void TfrmFunctieDec::btnFdecVerwijderenClick(bool withSender) { deleteDecoder(gCurFunctionDecoder, withSender); }

@@ -171,15 +171,6 @@ bool setTurnoutsAhead(LocoRec* t, BlockRec* b, char h) {
     return thrown;
 }
 
-// The train's speed in the block it runs into.
-int speedOnEntry(const LocoRec& t, const BlockRec& b, const ConnectionRec& c) {
-    const int orange = gSettings.edtSnelhOranje;
-    if (orange && c.from && endAspect(*c.from, c.direction) == 'O') return orange;
-    if (t.mode == kModeAuto) return b.speed;
-    const int next = nextRouteLine(t);
-    return next >= 0 ? gRouteLines[next]->speed : 0;
-}
-
 // Result 1 in a block the train has not arrived in. False: a repeated contact, nothing to report.
 bool trainEntered(LocoRec* t, BlockRec* b, ConnectionRec* c, char h, int role) {
     if (t->contactRole == role && b->arrivedTrain == t) return false;
@@ -264,6 +255,14 @@ bool arrivedTrainMovedOn(LocoRec* t, BlockRec* b, const SectionContact& k) {
 }
 
 }  // namespace
+
+int speedOnEntry(const LocoRec& t, const BlockRec& b, const ConnectionRec& c) {
+    const int orange = gSettings.edtSnelhOranje;
+    if (orange && c.from && endAspect(*c.from, c.direction) == 'O') return orange;
+    if (t.mode == kModeAuto) return b.speed;
+    const int next = nextRouteLine(t);
+    return next >= 0 ? gRouteLines[next]->speed : 0;
+}
 
 SectionContact findSectionContact(const BlockRec& b, const LocoRec& t, char heading) {
     return gRunWithTrack ? scanOccupiedSections(b, t, heading) : leadingEndContact(b, t, heading);

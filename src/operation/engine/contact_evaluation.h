@@ -2,6 +2,7 @@
 // Occupancy contacts turned into train events, wanted speeds turned into speed steps, the start pause
 // and the wait read-out.
 struct BlockRec;
+struct ConnectionRec;
 struct LocoRec;
 
 // What a block's contacts say of a train heading for that end of it: result 0 nothing, 1 it entered,
@@ -17,6 +18,8 @@ SectionContact findSectionContact(const BlockRec& block, const LocoRec& loco, ch
 int evaluateSectionContacts(BlockRec* block);
 // 1 when a train that took the wrong way was stopped.
 int checkWrongWay(BlockRec* block);
+// The speed of an automatic train in the block it runs into over the connection.
+int speedOnEntry(const LocoRec& loco, const BlockRec& block, const ConnectionRec& connection);
 // Sets the train's target step for a speed in km/h.
 void setTargetSpeed(LocoRec* loco, int speed);
 int speedStepForSpeed(LocoRec* loco, int speed);

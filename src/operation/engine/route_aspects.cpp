@@ -71,6 +71,20 @@ void throwTurnouts(const ConnectionRec& c, LocoRec* holder) {
     }
 }
 
+// A train setting out over c sees orange when the block ahead shows red at the end the train will head
+// for and c's from-block may show orange at the end the train leaves by.
+char departureAspect(const ConnectionRec& c, char aspect) {
+    const char ahead = endAspect(c.to, c.loop ? otherEnd(c.direction) : c.direction);
+    return redAspect(ahead) && (c.from->orangeEnds & orangeBit(c.direction)) ? 'O' : aspect;
+}
+
+// The speed an automatic train sets out with from block b under that aspect.
+int departureSpeed(const LocoRec& t, const BlockRec& b, char aspect) {
+    if (t.holdCountdown) return 0;
+    if (aspect == 'O' && orangeSpeed()) return orangeSpeed();
+    return t.mode == kModeAuto ? b.speed : lineSpeed(t);
+}
+
 // The orange light of a signal: a train that has reached this end's stop section slows down to the
 // orange speed, or speeds up again on green.
 void adjustSpeedAtSignal(SignalRec& s) {
@@ -265,14 +279,8 @@ char applyTrainAspect(LocoRec* t) {
             throwTurnouts(*c, t);
             c->to->assignedTrain = t;
             if (automatic(*t)) {
-                const char ahead = endAspect(c->to, c->loop ? otherEnd(c->direction) : c->direction);
-                if (redAspect(ahead) && (c->from->orangeEnds & orangeBit(c->direction))) a = 'O';
-                int speed = 0;
-                if (t->holdCountdown) speed = 0;
-                else if (a == 'O' && orangeSpeed()) speed = orangeSpeed();
-                else if (t->mode == kModeAuto) speed = b->speed;
-                else speed = lineSpeed(*t);
-                setTargetSpeed(t, speed);
+                a = departureAspect(*c, a);
+                setTargetSpeed(t, departureSpeed(*t, *b, a));
             }
             if (t->flags & kLocoAutoCorrection) updateSpeedCorrection(t, c->to, t->lastAngle, t->lastAngle, -1);
             setRouteReserved(c, t, 1, 1);
@@ -305,6 +313,17 @@ char reevaluateTrain(LocoRec* t) {
     updateRoutes();
     gBlockedReason = reason;
     return r;
+}
+
+void resumeTrainOnItsWay(LocoRec* t) {
+    if (!t || !automatic(*t) || t->targetStep != 0 || !trainMayProceed(t)) return;
+    ConnectionRec* c = t->connection;
+    // Only along the way it still holds: its to-block stays reserved for it.
+    if (!c || !c->from || !c->to || c->to->assignedTrain != t) return;
+    if (c->to->arrivedTrain == t)
+        setTargetSpeed(t, speedOnEntry(*t, *c->to, *c));
+    else
+        setTargetSpeed(t, departureSpeed(*t, *c->from, departureAspect(*c, 'G')));
 }
 
 void reevaluateTrainAndFifo(LocoRec* t) {

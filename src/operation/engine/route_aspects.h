@@ -24,6 +24,10 @@ void chooseConnection(LocoRec* loco);
 char sectionAspectForTrain(LocoRec* loco, BlockRec* block);
 char applyTrainAspect(LocoRec* loco);
 char reevaluateTrain(LocoRec* loco);
+// A train that had set out and was stopped on its way (it keeps the way reserved) is switched on again:
+// in "Auto" and "Traject" it takes up the speed it had on that way, as it set out or as it ran into the
+// next block. reevaluateTrain leaves such a train as it stands.
+void resumeTrainOnItsWay(LocoRec* loco);
 void reevaluateTrainAndFifo(LocoRec* loco);
 // 1 when some train of the FIFO got 'G'; skip (may be null) is left out.
 int reevaluateFifo(LocoRec* skip);

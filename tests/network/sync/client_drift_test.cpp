@@ -32,26 +32,6 @@ Heads headsOnTrack() {
     return heads;
 }
 
-bool activateMain() {
-    QApplication::setActiveWindow(frmSchema);
-    return processUntil([] { return QApplication::activeWindow() == frmSchema; });
-}
-
-// The keys of a sequence, one character each: '>' next row, 'u' and 'd' the arrows up and down, 'r',
-// 'l' and 'm' those letters, 'A' Ctrl+A (forced running); '.' is one tick between keys.
-void pressControlPostKey(char k) {
-    switch (k) {
-    case '>': QTest::keyClick(frmSchema, Qt::Key_Right); break;
-    case 'u': QTest::keyClick(frmSchema, Qt::Key_Up); break;
-    case 'd': QTest::keyClick(frmSchema, Qt::Key_Down); break;
-    case 'r': QTest::keyClick(frmSchema, Qt::Key_R); break;
-    case 'l': QTest::keyClick(frmSchema, Qt::Key_L); break;
-    case 'm': QTest::keyClick(frmSchema, Qt::Key_M); break;
-    case 'A': QTest::keyClick(frmSchema, Qt::Key_A, Qt::ControlModifier); break;
-    default: ADD_FAILURE() << "no key " << k;
-    }
-}
-
 // ------------------------------------------------------------------ the server copy
 
 // Locomotive 3 in "Manueel" on block 1, which leads to block 2 over a track, and locomotive 7 in
@@ -87,7 +67,7 @@ const bool kServerRole = testsupport::registerPeerRole("key-server", &serveKeys)
 
 struct KeyCase {
     const char* name;
-    const char* keys;
+    const char* keys;  // keys of pressControlPostKey; '.' is one tick between keys
 };
 
 class ClientDrift : public ::testing::TestWithParam<KeyCase> {

@@ -125,6 +125,7 @@ void openLocoPanel() {
 //   renumber N M   the train dialog renumbers N to M
 //   curve N v      the speed-curve dialog of N closes with every step at v km/h
 //   couple A N     the decoder dialog couples decoder A to locomotive N (0 none)
+//   add A          the decoder dialog adds decoder A ("Toevoegen"; the server's only)
 //   post N k       control-post key k ('l', 'm', 'r'; '&' and '(' are the keys 38 and 40, a speed step up
 //                  and down) in N's row
 //   asc N, force N the panel's "ASC" and "Force"
@@ -184,6 +185,12 @@ void act(const std::string& line) {
         frmFunctieDec->FormActivate();
         frmFunctieDec->cboLoc->setCurrentIndex(v ? loco(v)->slot + 1 : 0);
         frmFunctieDec->cboLocChange();
+        if (!open) frmFunctieDec->close();
+    } else if (what == "add") {
+        const bool open = frmFunctieDec->isVisible();
+        frmFunctieDec->show();
+        frmFunctieDec->edtFdecNummer->setText(QString::number(n));
+        frmFunctieDec->btnFdecToevoegenClick();
         if (!open) frmFunctieDec->close();
     } else if (what == "post") {
         char key = 0;
@@ -674,6 +681,39 @@ TEST_F(ClientMirrorDialogs, EveryOpenDialogShowsWhatAFreshOneShows) {
         {"S post 3 m", [](const State&) { EXPECT_EQ(onClient(3).mode, kModeManual); }},
     };
     play(rows, true);
+}
+
+// The function-decoder dialog open on one copy only: what showing a decoder works out there (the
+// coupling to the locomotive of the decoder's own address, and the protocol of the coupled locomotive's
+// decoder: "MM" for Motorola locomotive 3, "DCC" for 5) reaches the other copy, which has no dialog to
+// work it out itself.
+TEST_F(ClientMirrorDialogs, TheDecoderDialogOnOneCopyOnlySendsWhatItWorksOut) {
+    gCurFunctionDecoder = gFunctionDecoders[0];
+    frmFunctieDec->show();
+    ASSERT_TRUE(processUntil([] { return frmFunctieDec->isVisible(); }));
+    const std::vector<Row> clientDialog = {
+        {"C couple 80 3",
+         [](const State& s) {
+             EXPECT_EQ(s.at("decoder0"), "80,3,");
+             EXPECT_EQ(s.at("protocol80"), "0");
+         }},
+        {"C couple 80 5", [](const State& s) { EXPECT_EQ(s.at("protocol80"), "1"); }},
+        {"C couple 80 3", [](const State& s) { EXPECT_EQ(s.at("protocol80"), "0"); }},
+    };
+    play(clientDialog, false);
+    frmFunctieDec->close();
+    ASSERT_TRUE(processUntil([] { return !frmFunctieDec->isVisible(); }));
+    // The server's dialog is open only for its action.
+    const std::vector<Row> serverDialog = {
+        {"S couple 80 5", [](const State& s) { EXPECT_EQ(s.at("protocol80"), "1"); }},
+        {"S add 3",
+         [](const State& s) {
+             EXPECT_EQ(s.at("decoder0"), "3,3,");
+             EXPECT_EQ(s.at("protocol3"), "0");
+             EXPECT_EQ(s.at("decoder1"), "80,5,");
+         }},
+    };
+    play(serverDialog, false);
 }
 
 }  // namespace
