@@ -31,6 +31,7 @@
 #include "layout/draw/diagram_canvas.h"
 #include "layout/frame/render.h"
 #include "layout/layout_builder.h"
+#include "layout/model/scale.h"
 #include "link/buffers/link_buffers.h"
 #include "network/socket/net_mode.h"
 #include "network/two_copies.h"
@@ -48,6 +49,7 @@
 #include "operation/model/speed_curve.h"
 #include "operation/model/train_model.h"
 #include "operation/session_trains.h"
+#include "platform/canvas.h"
 #include "shell/dialogs/untBoodschap.h"
 #include "shell/model/app_state.h"
 #include "shell/window/untSchema.h"
@@ -714,6 +716,71 @@ TEST_F(ClientMirrorDialogs, TheDecoderDialogOnOneCopyOnlySendsWhatItWorksOut) {
          }},
     };
     play(serverDialog, false);
+}
+
+// The text of a grid's cell, "(none)" for a cell without an item.
+std::string cell(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text().toStdString() : "(none)";
+}
+
+// The same two copies with the post's dialogs open: what the server changes reaches the client's open
+// dialogs and diagram with the values their fields and drawing rules define, not only as the same
+// dialog opened afresh shows it. Locomotive 3 (Motorola) stands at (280, 100) with two goods wagons
+// behind it, locomotive 5 (DCC) at (200, 200); both head 'H'.
+TEST_F(ClientMirrorDialogs, TheOpenDialogsAndTheDiagramShowWhatTheServersRecordsBring) {
+    openPostDialogs();
+    ASSERT_EQ(copies.ask("open"), "ok");
+    const auto combo = [](const QComboBox* c) { return c->currentText().toStdString(); };
+    const std::vector<Row> rows = {
+        // Circles of heading 'H' blue (0x00BBGGRR 0xFF0000); a goods wagon not-XOR over silver.
+        {"",
+         [](const State&) {
+             const vestrel::Canvas& c = *gDiagramCanvas;
+             EXPECT_EQ(c.Pixel(280, 100 - gUnit4cmLess1), 0xFF0000u);
+             EXPECT_EQ(c.Pixel(200, 200 - gUnit4cmLess1), 0xFF0000u);
+             // Along the first wagon, one pixel above the track: its colour 0x000080 not-XOR over silver.
+             const WagonRec& w = *onClient(3).frontChain;
+             ASSERT_EQ(w.front.iy, 100);
+             EXPECT_EQ(c.Pixel((w.front.ix + w.rear.ix) / 2, 99), 0x3F3FBFu);
+         }},
+        // The panel: the acceleration bar at 10 less the setting; the start pause digit.
+        {"S accel 5 4", [](const State&) { EXPECT_EQ(frmLok->tbarVersnelling->value(), 6); }},
+        {"S pause 5 3", [](const State&) { EXPECT_EQ(frmLok->edtStartpauzetijd->text().toStdString(), "3"); }},
+        // The wagon table, row by row in the order of the wagons: kind, number, description, length.
+        {"S describe 0 Kolenwagen",
+         [](const State&) {
+             const QTableWidget* g = frmWagons->strgrdWagons;
+             EXPECT_EQ(cell(g, 0, 2), "Goederen");
+             EXPECT_EQ(cell(g, 0, 3), "101");
+             EXPECT_EQ(cell(g, 0, 4), "Kolenwagen");
+             EXPECT_EQ(cell(g, 0, 5), "15");
+         }},
+        // The route grid: the line's block (1, its connection's from-block), departure, wait and speed,
+        // and the empty row after the last line.
+        {"S line 0 50",
+         [](const State&) {
+             const QTableWidget* g = frmTraject->strgrdTraject;
+             EXPECT_EQ(cell(g, 0, 0), "1");
+             EXPECT_EQ(cell(g, 0, 1), "00:00");
+             EXPECT_EQ(cell(g, 0, 2), "50");
+             EXPECT_EQ(cell(g, 0, 3), "100");  // a new line's speed
+             EXPECT_EQ(g->rowCount(), 2);
+         }},
+        // The decoder dialog: the coupled locomotive, and the protocol its decoder gives.
+        {"S couple 80 3",
+         [combo](const State&) {
+             EXPECT_EQ(combo(frmFunctieDec->cboFdecNummer), "80");
+             EXPECT_EQ(combo(frmFunctieDec->cboLoc), "3");
+             EXPECT_EQ(combo(frmFunctieDec->cboDCC), "MM");
+         }},
+        {"S couple 80 5",
+         [combo](const State&) {
+             EXPECT_EQ(combo(frmFunctieDec->cboLoc), "5");
+             EXPECT_EQ(combo(frmFunctieDec->cboDCC), "DCC");
+         }},
+    };
+    play(rows, true);
 }
 
 }  // namespace

@@ -105,6 +105,11 @@ std::string describeProgram() {
     return out.str();
 }
 
+// The colour of the client's box near its lower right corner, clear of its two lines of text: the
+// box is filled yellow while its program runs and grey while it stands.
+uint32_t boxFill() { return std::as_const(*gDiagramCanvas).Pixel(655, 123); }
+constexpr uint32_t kRunningFill = 0x00FFFF, kStandingFill = 0x808080;  // (255, 255, 0) and (128, 128, 128)
+
 std::string withoutBox(const std::string& description) { return description.substr(0, description.find(" | box")); }
 
 void openStepWindow() { frmSchema->findChild<QAction*>("mnuStapWijzig")->trigger(); }
@@ -205,7 +210,9 @@ protected:
 
 TEST_F(ClientStepPrograms, StartedSteppedAndStoppedTheClientShowsWhatTheServerDoes) {
     expectMirrored("pass", "state 0 step 0 wait 0 counter 0 | 0 0 0 '' row -1 start");
+    EXPECT_EQ(boxFill(), kStandingFill);
     expectMirrored("start", "state 1 step 0 wait 0 counter 0 | 0 0 0 '' row -1 pause");
+    EXPECT_EQ(boxFill(), kRunningFill);
     // Step 1 counts 5 up at once; step 2 waits its 9 seconds.
     expectMirrored("tick", "state 1 step 2 wait 9 counter 5 | 2 9 5 '' row 1 pause");
     for (int k = 0; k < 3; ++k) expectMirrored("tick", "state 1 step 2 wait 9 counter 5 | 2 9 5 '' row 1 pause");
@@ -214,6 +221,7 @@ TEST_F(ClientStepPrograms, StartedSteppedAndStoppedTheClientShowsWhatTheServerDo
     // The next tick starts the stopped program afresh: step, wait and counter 0, no row marked.
     const std::string reset = "state 0 step 0 wait 0 counter 0 | 0 0 0 '' row -1 start";
     expectMirrored("tick", reset);
+    EXPECT_EQ(boxFill(), kStandingFill);
     const std::string drawn = server->ask("pass");
     // The box was drawn as a whole redraw draws it.
     EXPECT_EQ(server->ask("redraw"), drawn);

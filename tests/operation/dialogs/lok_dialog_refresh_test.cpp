@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/buffers/link_buffers.h"
@@ -203,6 +204,82 @@ TEST_F(LokDialogRefresh, AfterEveryActionTheOpenPanelShowsWhatItShowsOpenedAfres
         openPanel();
         EXPECT_EQ(differences(shown, panelShows()), "");
     }
+}
+
+// What one control of the panel shows: a hidden one "(hidden)", a bar its position and its maximum,
+// everything else its text.
+std::string fieldShows(const char* name) {
+    const QWidget* w = frmLok->findChild<QWidget*>(name);
+    if (!w) return "(none)";
+    if (!w->isVisibleTo(frmLok)) return "(hidden)";
+    if (auto* s = qobject_cast<const QSlider*>(w)) return std::to_string(s->value()) + " of " + std::to_string(s->maximum());
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text().toStdString();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text().toStdString();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText().toStdString();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text().toStdString();
+    return "(other)";
+}
+
+// The panel driving locomotive 3 (DCC, 28 steps, acceleration 7, heading 'H', last contact role 6)
+// shows the fields as the panel defines them, open after an action and opened afresh alike: the speed
+// bar inverted (28 less the target step), the acceleration bar 10 less the setting, the start pause
+// modulo 8, the kilometres with no and with two decimals (the panel leaves out the leading blanks of
+// their ten-wide fields).
+TEST_F(LokDialogRefresh, OpenAndOpenedAfreshThePanelShowsTheFieldsAsTheyAreDefined) {
+    three->run.kmTotal = 1234.75f;
+    three->run.kmDay = 3.25f;
+    frmLok->close();
+    openPanel();
+    using Fields = std::vector<std::pair<const char*, std::string>>;
+    const struct {
+        const char* action;
+        std::function<void()> act;
+        Fields fields;
+    } steps[] = {
+        {"opened", [] {},
+         {{"btnOK", "(hidden)"}, {"btnAnnuleren", "Afsluiten"}, {"cboLocNummer", "3"}, {"edtBlokNr", "1"},
+          {"cboRichting", "Heen"}, {"cboSecSoort", "eindsec heen/beginsec terug"}, {"tbarVersnelling", "3 of 9"},
+          {"tbarSnelheid", "28 of 28"}, {"btnLok0", "Uit"}, {"btnMode0", "Manueel"}, {"btnRich0", "voorwaarts"},
+          {"lblKmTellerTot", "1235"}, {"lblKmTellerDag", "3.25"}, {"edtStartpauzetijd", "0"},
+          {"lblPauzetel", "0"}}},
+        {"r on the main window (standing): the direction turns, the heading stays", [] { mainKey(Qt::Key_R); },
+         {{"btnRich0", "achterwaarts"}, {"cboRichting", "Heen"}}},
+        {"l, m twice (no route: shunting), Ctrl+A (force) and up on the main window",
+         [this] {
+             mainKey(Qt::Key_L);
+             mainKey(Qt::Key_M);
+             mainKey(Qt::Key_M);
+             mainKey(Qt::Key_A, Qt::ControlModifier);
+             mainKey(Qt::Key_Up);
+             ASSERT_EQ(three->targetStep, 1);
+         },
+         {{"btnLok0", "Aan"}, {"btnMode0", "Rangeer"}, {"tbarSnelheid", "27 of 28"}}},
+        {"a client's speed step 3", [] { clientRequest(26, 256 * 3 + 1); }, {{"tbarSnelheid", "25 of 28"}}},
+        {"start pause 9 typed", [] {
+             frmLok->edtStartpauzetijd->setText("9");
+             frmLok->edtStartpauzetijdChange();
+         }, {}},
+        {"the acceleration bar at 0", [] {
+             frmLok->tbarVersnelling->setValue(0);
+             frmLok->tbarVersnellingChange();
+         }, {{"tbarVersnelling", "0 of 9"}}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.action);
+        s.act();
+        if (frmBoodschap->isVisible()) frmBoodschap->close();
+        ASSERT_TRUE(frmLok->isVisible());
+        for (const auto& [name, expected] : s.fields) EXPECT_EQ(fieldShows(name), expected) << name << " open";
+        frmLok->close();
+        openPanel();
+        EXPECT_EQ(frmLok->windowTitle().toStdString(), "Locomotief sturen");
+        for (const auto& [name, expected] : s.fields) EXPECT_EQ(fieldShows(name), expected) << name << " afresh";
+    }
+    // The typed 9 is kept as 1 in the three bits of the start pause.
+    EXPECT_EQ(fieldShows("edtStartpauzetijd"), "1");
+    EXPECT_EQ(three->run.runFlagsA & 0xE0, 1 << 5);
+    EXPECT_EQ(three->acceleration, 10);
+    EXPECT_EQ(frmLok->tbarSnelheid->tickInterval(), 2);  // below 32 steps
 }
 
 // Forced shunting takes the train over the track and the turnout into block 2: the open panel's block

@@ -15,6 +15,8 @@ using vestrel::Canvas;
 using vestrel::TColor;
 
 constexpr TColor kSilver = 0xC0C0C0;
+// A goods wagon (0x000080) drawn with the not-XOR pen over silver: NOT (0x000080 XOR 0xC0C0C0).
+constexpr TColor kGoodsOnSilver = 0x3F3FBF;
 
 class TrainDrawing : public testing::Test {
 protected:
@@ -188,6 +190,17 @@ TEST_F(TrainDrawing, AMovedTrainPassingAStandingWagonLeavesItWhole) {
     drawTrain(moving);
     gDiagramCanvas = &screen;
     EXPECT_EQ(differingPixels(screen, expected), 0);
+    // And as the drawing rules make it: the standing goods wagon, not-XOR on silver, whole where the
+    // moving train passed over it; the moving passenger wagon between 258 and 230; the moving symbol at
+    // x 270 with its dot 6 pixels ahead; nothing left where the moving train started.
+    EXPECT_EQ(screen.Pixel(200, 85), kGoodsOnSilver);
+    EXPECT_EQ(screen.Pixel(200, 100), kGoodsOnSilver);
+    EXPECT_EQ(screen.Pixel(201, 110), kGoodsOnSilver);
+    EXPECT_EQ(screen.Pixel(244, 100), vestrel::TColor{0xC03F3F});  // NOT (0xFF0000 XOR silver)
+    EXPECT_EQ(screen.Pixel(270, 93), vestrel::TColor{0xFF0000});    // the circle of heading 'H'
+    EXPECT_EQ(screen.Pixel(276, 100), vestrel::clBlack);
+    EXPECT_EQ(screen.Pixel(150, 100), kSilver);
+    EXPECT_EQ(screen.Pixel(120, 100), kSilver);
 }
 
 TEST_F(TrainDrawing, ALayerRedrawnUnderATrainKeepsTheTrainAndTheLooseWagons) {
@@ -207,6 +220,12 @@ TEST_F(TrainDrawing, ALayerRedrawnUnderATrainKeepsTheTrainAndTheLooseWagons) {
     }
     redrawErasedTrains();
     EXPECT_EQ(differingPixels(screen, drawn), 0);
+    // The goods wagon three pixels wide: not-XOR over the black line, and over silver beside it.
+    EXPECT_EQ(screen.Pixel(70, 300), vestrel::TColor{0xFFFF7F});
+    EXPECT_EQ(screen.Pixel(70, 299), kGoodsOnSilver);
+    EXPECT_EQ(screen.Pixel(70, 301), kGoodsOnSilver);
+    EXPECT_EQ(screen.Pixel(70, 302), kSilver);
+    EXPECT_EQ(screen.Pixel(100, 293), vestrel::TColor{0xFF0000});
 }
 
 }  // namespace

@@ -276,7 +276,13 @@ TEST_F(FileDialogs, OpeningALayoutAfterANewOneDrawsItWhole) {
         QApplication::processEvents();
     }
     const QImage shown = gDiagramCanvas->image().copy();
-    EXPECT_NE(shown.pixel(150, 100), shown.pixel(150, 140));  // the track, on the diagram's background
+    // The track white with its grey shadow one pixel down and right, its first joint black, on silver.
+    const struct {
+        int x, y;
+        QRgb colour;
+    } pixels[] = {{150, 100, qRgb(255, 255, 255)}, {151, 101, qRgb(128, 128, 128)}, {100, 100, qRgb(0, 0, 0)},
+                  {150, 140, qRgb(192, 192, 192)}, {150, 102, qRgb(192, 192, 192)}};
+    for (const auto& p : pixels) EXPECT_EQ(shown.pixel(p.x, p.y) & 0xFFFFFF, p.colour & 0xFFFFFF) << p.x << "," << p.y;
     redrawSchema(1);  // what "Opfrissen" shows
     EXPECT_TRUE(shown == gDiagramCanvas->image());
 }

@@ -304,6 +304,16 @@ TEST(DemoSteps, TheStepProgramDemoFollowsTheTrainRoundAndStopsClean) {
     const QImage shownAfter = gDiagramCanvas->image().copy();
     redrawSchema(1);
     EXPECT_TRUE(gDiagramCanvas->image() == shownAfter);
+    // With the numbers shown each block carries its number in black at the middle of its first
+    // section: a black digit within 9 pixels left and right, 5 up and 6 down of that point.
+    ASSERT_GT(gBlockCount, 0);
+    for (const BlockRec* b : gBlocks) {
+        const int mx = (b->points[0].x + b->points[1].x) / 2, my = (b->points[0].y + b->points[1].y) / 2;
+        int black = 0;
+        for (int y = my - 5; y <= my + 6; ++y)
+            for (int x = mx - 9; x <= mx + 9; ++x) black += (shownAfter.pixel(x, y) & 0xFFFFFF) == 0;
+        EXPECT_GE(black, 4) << "block " << b->number;
+    }
     EXPECT_EQ(demoFiles(player.program), filesBefore);
 }
 

@@ -96,6 +96,25 @@ protected:
         expectShownAsPaintedWhole(shown, name);
     }
 
+    // The copied layout and trains on the client's diagram with the colours of the drawing rules, not
+    // only as its own full redraw draws them: locomotives 3 (150, 100) and 7 (250, 200) heading 'H'
+    // (circle (0, 0, 255)) with their direction dots toward the blocks' last points; turnout 1 at 'G'
+    // (straight leg green, the diverging leg grey 176 during a session); signal 5's lamp green; the
+    // step-program box of a standing program grey.
+    static void expectDrawnAsTheRulesSay(const char* name) {
+        SCOPED_TRACE(name);
+        const vestrel::Canvas& c = *gDiagramCanvas;
+        for (const QPoint loco : {QPoint(150, 100), QPoint(250, 200)}) {
+            EXPECT_EQ(c.Pixel(loco.x(), loco.y() - gUnit4cmLess1), 0xFF0000u) << loco.x();
+            EXPECT_EQ(c.Pixel(loco.x() + gUnit4cm - 2, loco.y()), 0x000000u) << loco.x();
+        }
+        const struct {
+            int x, y;
+            uint32_t colour;
+        } pixels[] = {{410, 100, 0x00FF00}, {420, 115, 0xB0B0B0}, {320, 90, 0x00FF00}, {648, 118, 0x808080}};
+        for (const auto& p : pixels) EXPECT_EQ(c.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+
     vestrel::ManualClock clock{100000};
     RunningProgram program;
     std::vector<Bytes> reads;
@@ -110,6 +129,7 @@ TEST_F(ClientCopyPicture, ARepaintBetweenTheReadsShowsTheCopiedLayout) {
     ASSERT_TRUE(processUntil([before] { return frmSchema->size() == before; }));
     QApplication::processEvents();
     expectSame(mainWindowOnScreen(), "client_copy_repainted");
+    expectDrawnAsTheRulesSay("client_copy_repainted");
 }
 
 // Growing the window (new images of the canvas size) and filling the control post are not part of the
@@ -137,6 +157,7 @@ TEST_F(ClientCopyPicture, TheNextTickDrawsTheCopiedLayoutBeforeAnyRepaint) {
     // also holds the turntable below the diagram's edge (the server had drawn its bridge there before).
     const QImage diagram = gDiagramCanvas->image().copy();
     const QImage back = gBackBuffer->image().copy();
+    expectDrawnAsTheRulesSay("client_copy_ticked");
     redrawSchema(1);
     EXPECT_TRUE(gDiagramCanvas->image() == diagram);
     EXPECT_TRUE(gBackBuffer->image() == back);
@@ -165,6 +186,7 @@ TEST_F(ClientCopyPicture, AClientWithAnotherCycleTimeShowsTheDirectionsOfTheServ
         EXPECT_NEAR(head.dy * gSpeedFactor, serverUnits[static_cast<size_t>(k)].second, 1e-5) << k;
     }
     expectSame(mainWindowOnScreen(), "client_copy_other_cycle");
+    expectDrawnAsTheRulesSay("client_copy_other_cycle");
 
     // So do the server's later position records of a train.
     LocoRec* l = gLocsOnTrack[0];
@@ -194,6 +216,9 @@ TEST_F(ClientCopyPicture, ANewCopyBeforeTheTickLeavesTheLastLayoutWithoutItsTrai
     clock.advance(30);
     frmSchema->Timer1Timer();
     EXPECT_TRUE(gDiagramCanvas->image() == expected);
+    // Where locomotive 3's circle stood the silver background shows; the turnout's straight leg is green.
+    EXPECT_EQ(gDiagramCanvas->Pixel(150, 100 - gUnit4cmLess1), 0xC0C0C0u);
+    EXPECT_EQ(gDiagramCanvas->Pixel(410, 100), 0x00FF00u);
 }
 
 }  // namespace

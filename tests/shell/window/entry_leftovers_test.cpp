@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 #include "layout/dialogs/untEerstePunt.h"
 #include "layout/draw/diagram_canvas.h"
@@ -130,6 +131,89 @@ TEST_F(EntryLeftovers, OneEscLeavesEveryEntryAndTakesAwayWhatItDrew) {
         key(Qt::Key_Escape);
         expectLeftWithoutRemains(e.name);
     }
+}
+
+// The crosshair is a purple (128, 0, 128) not-XOR line across the diagram at the pointer's height and
+// another one down from the top at its x: over silver NOT (purple XOR silver) = (191, 63, 191). After
+// the Esc both lines are silver again, and what the entry stored keeps its colours: a track white with
+// its grey shadow and black first joint, a crossing's straight leg white.
+TEST_F(EntryLeftovers, TheCrosshairAtThePointerGoesWithTheEscAndTheStoredElementsStay) {
+    constexpr uint32_t kSilver = 0xC0C0C0, kCrosshairOnSilver = 0xBF3FBF;
+    struct Pixel {
+        int x, y;
+        uint32_t colour;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        QPoint pointer;
+        std::vector<Pixel> stored;  // after the Esc
+    };
+    const auto point = [](int k, QPoint p, bool click) {
+        return [k, p, click] {
+            key(k);
+            if (click) clickAt(p - QPoint(100, 0));
+            moveTo(p);
+            tick();
+        };
+    };
+    const Case cases[] = {
+        {"track, a point placed", point(Qt::Key_V, {304, 200}, true), {304, 200}, {}},
+        {"right turnout", point(Qt::Key_R, {304, 120}, false), {304, 120}, {}},
+        {"signal", point(Qt::Key_S, {360, 240}, false), {360, 240}, {}},
+        {"delete element", [] {
+             frmSchema->mnuBouwstVerwijderen->trigger();
+             moveTo({296, 264});
+             tick();
+         }, {296, 264}, {}},
+        {"track, after a stored track", [] {
+             key(Qt::Key_V);
+             clickAt({40, 40});
+             doubleClickAt({104, 40});
+             moveTo({208, 88});
+             tick();
+         }, {208, 88}, {{72, 40, 0xFFFFFF}, {73, 41, 0x808080}, {40, 40, 0x000000}, {72, 42, kSilver}}},
+    };
+    redrawSchema(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        ASSERT_EQ(gEditOpRunning, 1);
+        const QImage before = shown();
+        EXPECT_EQ(before.pixel(13, c.pointer.y()) & 0xFFFFFF, kCrosshairOnSilver);
+        EXPECT_EQ(before.pixel(c.pointer.x(), 13) & 0xFFFFFF, kCrosshairOnSilver);
+        key(Qt::Key_Escape);
+        ASSERT_EQ(gEditOpRunning, 0);
+        const QImage after = shown();
+        EXPECT_EQ(after.pixel(13, c.pointer.y()) & 0xFFFFFF, kSilver);
+        EXPECT_EQ(after.pixel(c.pointer.x(), 13) & 0xFFFFFF, kSilver);
+        for (const Pixel& p : c.stored) EXPECT_EQ(after.pixel(p.x, p.y) & 0xFFFFFF, p.colour) << p.x << "," << p.y;
+    }
+    // The crossing stored by a click stays white along its straight leg, from leg 0 to leg 1.
+    key(Qt::Key_X);
+    clickAt({400, 200});
+    tick();
+    key(Qt::Key_Escape);
+    ASSERT_EQ(gTurnoutCount, 1);
+    const TurnoutRec& crossing = *gTurnouts[0];
+    ASSERT_EQ(crossing.legs[0].y, crossing.legs[1].y);
+    const QImage after = shown();
+    for (int x = crossing.legs[0].x + 1; x < crossing.legs[1].x; ++x)
+        EXPECT_EQ(after.pixel(x, crossing.legs[0].y) & 0xFFFFFF, 0xFFFFFFu) << x;
+}
+
+// The arrow of the direction question: two red strokes, 3 pixels wide, 30 long, at 30 degrees either
+// side of the block's last section, ending at its last point (260, 200); at x 250 they pass y 194 and
+// 206. Once the question is cancelled the silver background is back there.
+TEST_F(EntryLeftovers, TheArrowStandsRedAtTheBlocksEndUntilTheQuestionIsCancelled) {
+    smalllayout::addBlock({{100, 200}, {180, 200}, {260, 200}}, 1);
+    gDirtyFlags |= 1;
+    redrawSchema(1);
+    frmSchema->mnuVerbindingen->trigger();
+    ASSERT_TRUE(frmEerstePunt->isVisible());
+    for (const int y : {194, 206}) EXPECT_EQ(shown().pixel(250, y) & 0xFFFFFF, 0xFF0000u) << y;
+    frmEerstePunt->btnAnnuleren->click();
+    for (const int y : {194, 206}) EXPECT_EQ(shown().pixel(250, y) & 0xFFFFFF, 0xC0C0C0u) << y;
 }
 
 // The red 'heen' arrow of the direction question goes when the question ends, answered or not.

@@ -11,6 +11,7 @@
 
 #include "layout/draw/diagram_canvas.h"
 #include "layout/frame/render.h"
+#include "layout/model/scale.h"
 #include "operation/model/train_model.h"
 #include "operation/session_trains.h"
 #include "platform/canvas.h"
@@ -64,7 +65,13 @@ TEST_F(PartialRepaint, AfterARunningTrainTheWindowShowsWhatAFullRepaintShows) {
     for (int i = 0; i < 150; ++i) tick();
     ASSERT_GT(l->run.head.x, start + 20);  // it moved, so the ticks drew
 
-    expectShownAsPaintedWhole(mainWindowOnScreen(), "partial_repaint_ticked");
+    const QImage shown = mainWindowOnScreen();
+    expectShownAsPaintedWhole(shown, "partial_repaint_ticked");
+    // Where the train stopped being drawn: the circle of heading 'H' blue (0, 0, 255) above its place,
+    // the black direction dot gUnit4cm - 2 ahead of it along +x.
+    const QPoint at = frmSchema->imgSchema->mapTo(frmSchema, QPoint(l->run.head.ix, l->run.head.iy));
+    EXPECT_EQ(shown.pixel(at + QPoint(0, -gUnit4cmLess1)) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(shown.pixel(at + QPoint(gUnit4cm - 2, 0)) & 0xFFFFFF, 0x000000u);
 }
 
 // Before the cycle time is known there is no speed factor and the direction dot sits in the symbol's
@@ -79,6 +86,10 @@ TEST_F(PartialRepaint, AStandingTrainShowsItsDirectionOnceTheCycleTimeIsLearnt) 
     const QImage ticked = gDiagramCanvas->image().copy();
     redrawSchema(1);
     EXPECT_TRUE(gDiagramCanvas->image() == ticked);
+    // The dot, 3 by 3 pixels, gUnit4cm - 2 from the standing train's place (150, 100) toward block 1's end.
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            EXPECT_EQ(gDiagramCanvas->Pixel(150 + gUnit4cm - 2 + dx, 100 + dy), 0x000000u) << dx << "," << dy;
 }
 
 TEST_F(PartialRepaint, ATickThatDrawsNothingRepaintsNothing) {
