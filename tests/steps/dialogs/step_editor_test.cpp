@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "layout/draw/diagram_canvas.h"
 #include "layout/draw_test_support.h"
@@ -39,6 +42,9 @@ constexpr int kActUitgangR = 2;
 constexpr int kActStap = 1;
 constexpr int kActFormule = 26;
 constexpr int kActAOpen = 28;
+constexpr const char* kTooFewSteps = "Een stappenprogramma moet bestaan uit minstens 2 stappen !";
+constexpr const char* kNewProgramUnsaved =
+    "Het nieuwe stappenprogramma is nog niet opgeslagen. Bent u zeker dat u wilt sluiten ?";
 
 StepRec step(int condition, int conditionValue, int action, int actionValue, int time = 0) {
     StepRec s;
@@ -207,6 +213,49 @@ TEST_F(StepEditor, ClosingANewProgramUnsavedDropsItsSteps) {
     EXPECT_EQ(gEditMode, 4u);  // the box is laid out at the pointer again
 }
 
+// A new program of one step is not saved, and the user is told why; closing the window itself (its
+// close box, Esc) then asks before the step goes, where "Annuleren" drops it unasked.
+TEST_F(StepEditor, ANewProgramOfOneStepIsNotDroppedWithoutAWord) {
+    key(Qt::Key_P);
+    clickAt({560, 24});
+    ASSERT_TRUE(frmStappen->isVisible());
+    insertAtEnd();
+    frmStappen->btnOpslaan->click();
+    EXPECT_TRUE(frmStappen->isVisible());
+    EXPECT_EQ(gStepProgramCount, 0);
+    EXPECT_FALSE(vestrel::fileExists("test.stp"));
+    closeMessage(kTooFewSteps);
+
+    struct CloseCase {
+        const char* how;
+        std::function<void()> close;
+    };
+    const CloseCase closes[] = {
+        {"close box", [] {
+             // As the window system delivers it: to the window, which passes it on as the user's own.
+             QCloseEvent e;
+             QCoreApplication::sendEvent(frmStappen->windowHandle(), &e);
+         }},
+        {"Esc", [] { QTest::keyClick(grid(), Qt::Key_Escape); }},
+    };
+    for (const bool yes : {false, true}) {
+        for (const CloseCase& c : closes) {
+            if (!frmStappen->isVisible()) break;
+            std::string asked;
+            whenModal([yes, &asked](QWidget* modal) {
+                asked = lastDialogMessage();
+                clickButton(modal, yes ? "btnJa" : "btnNee");
+            });
+            c.close();
+            EXPECT_EQ(asked, kNewProgramUnsaved) << c.how;
+            EXPECT_EQ(frmStappen->isVisible(), !yes) << c.how;
+            EXPECT_EQ(gStepCount, yes ? 0 : 1) << c.how;
+        }
+    }
+    EXPECT_FALSE(frmStappen->isVisible());
+    EXPECT_EQ(gStepProgramCount, 0);
+}
+
 struct ClampCase {
     const char* what;
     int condition;
@@ -302,6 +351,7 @@ TEST_F(StepEditor, NamesMustDifferAndShortProgramsAreNotSaved) {
     frmStappen->btnOpslaan->click();
     EXPECT_TRUE(frmStappen->isVisible());
     EXPECT_FALSE(vestrel::fileExists("test.stp"));
+    closeMessage(kTooFewSteps);
 }
 
 TEST_F(StepEditor, DeletingAProgramAsksFirst) {
