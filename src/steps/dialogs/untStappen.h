@@ -135,6 +135,7 @@ private:
     int selectedRow() const;  // 0-based grid row, -1 none
     void placeOverCell(QWidget* list, int row, int column);
     void placeLists();
+    void returnToGrid();  // closes an open list and gives the grid the keys
     void markRow(int row);
     void showFields();
     void showField(QLineEdit* field, const QString& text);

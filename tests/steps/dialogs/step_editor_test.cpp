@@ -3,6 +3,7 @@
 // fields and the formula panel.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -313,10 +314,47 @@ TEST_F(StepEditor, TypedValuesAreClampedToTheirCodesRange) {
     select(2, 1);
     grid()->setFocus();
     QTest::keyClick(grid(), Qt::Key_3);
-    EXPECT_TRUE(frmStappen->cboConditie->hasFocus());
-    QTest::keyClick(frmStappen->cboConditie, Qt::Key_Escape);
-    EXPECT_TRUE(grid()->hasFocus());
+    QAbstractItemView* open = frmStappen->cboConditie->view();
+    EXPECT_TRUE(open->isVisible() && open->hasFocus());
+    QTest::keyClick(open, Qt::Key_Escape);
+    EXPECT_TRUE(processUntil([] { return frmStappen->focusWidget() == grid(); }));
     EXPECT_TRUE(frmStappen->isVisible());
+}
+
+// Enter or a digit on a code cell of the grid opens the list of that column: its entries show, and
+// Enter in the list takes the highlighted entry and returns to the grid; Esc returns without a change.
+TEST_F(StepEditor, EnterOrADigitOnTheGridOpensTheListOfTheColumn) {
+    StepProgramRec* p = addProgram("lijst", {step(0, 0, 0, 0), step(0, 0, 0, 0)});
+    open(8, p);
+    struct KeyCase {
+        int column;
+        Qt::Key opening;
+        Qt::Key ending;
+        const char* shown;  // the cell afterwards
+    };
+    const KeyCase cases[] = {
+        {1, Qt::Key_Return, Qt::Key_Return, "ingang=1"},  {1, Qt::Key_Enter, Qt::Key_Escape, "ingang=1"},
+        {1, Qt::Key_7, Qt::Key_Return, "ingang=0"},       {3, Qt::Key_Return, Qt::Key_Return, "stap"},
+        {3, Qt::Key_0, Qt::Key_Escape, "stap"},           {3, Qt::Key_Enter, Qt::Key_Enter, "uitgang=R"},
+    };
+    for (const KeyCase& c : cases) {
+        QComboBox* list = c.column == 1 ? frmStappen->cboConditie : frmStappen->cboActie;
+        QApplication::setActiveWindow(frmStappen);
+        ASSERT_TRUE(processUntil([] { return QApplication::activeWindow() == frmStappen; }));
+        select(0, c.column);
+        grid()->setFocus();
+        QTest::keyClick(grid(), c.opening);
+        ASSERT_TRUE(processUntil([list] { return list->view()->isVisible(); })) << c.opening;
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), c.ending);
+        // The grid has the keys of its window again.
+        EXPECT_TRUE(processUntil([list] { return !list->view()->isVisible() && frmStappen->focusWidget() == grid(); }))
+            << c.opening << ' ' << c.ending;
+        EXPECT_EQ(cell(0, c.column).toStdString(), c.shown) << c.opening << ' ' << c.ending;
+        EXPECT_TRUE(frmStappen->isVisible());
+    }
+    EXPECT_EQ(gSteps[0]->conditionCode, 2);
+    EXPECT_EQ(gSteps[0]->actionCode, 2);
 }
 
 TEST_F(StepEditor, NamesMustDifferAndShortProgramsAreNotSaved) {
