@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "layout/editor/layout_move.h"
 #include "layout/frame/render.h"
@@ -403,12 +404,17 @@ void netRelinkSnapshot() {
         l->rearChain = wagonAtSlot(gPendingLocos[i].rearChain);
         if (l->run.head.block && !gLocsOnTrack.full()) gLocsOnTrack.append(l);
     }
-    // A program's steps must lie within the step table, which arrives after the programs.
-    for (StepProgramRec* p : gStepPrograms)
-        if (p->firstStep < 0 || p->firstStep + p->stepCount > gStepCount) {
+    // A program's steps must lie within the step table, which arrives after the programs, each step in
+    // one program only, as the step-program file has them; a program that breaks this keeps its place
+    // (records name programs by index) without steps.
+    std::vector<int> ownerOfStep(static_cast<size_t>(gStepCount), -1);
+    for (int i = 0; i < gStepProgramCount; ++i) {
+        StepProgramRec* p = gStepPrograms[i];
+        if (!claimStepRun(*p, i, ownerOfStep)) {
             p->firstStep = 0;
             p->stepCount = 0;
         }
+    }
     // A route's lines must lie within the line table, each in one route only, as the route file has
     // them; a route that breaks this keeps its place (records name routes by index) without lines.
     std::vector<int> ownerOfLine(static_cast<size_t>(gRouteLineCount), -1);

@@ -25,6 +25,7 @@
 #include "steps/dialogs/step_editor_link.h"
 #include "steps/dialogs/untStappen.h"
 #include "steps/model/step_codec.h"
+#include "steps/model/step_codes.h"
 #include "steps/model/step_program.h"
 
 namespace {
@@ -224,7 +225,8 @@ void netApplyDataRecord(const uint8_t* r, int length) {
         if (!step || a != 10 || code != 37 || length < 16) return;
         vestrel::ByteReader in(r + kHeader, 10);
         StepRec got;
-        if (decodeStep(in, got)) {
+        // A code beyond the code tables would make the client's own step-program file unreadable.
+        if (decodeStep(in, got) && got.conditionCode < kConditionCodes && got.actionCode < kActionCodes) {
             *step = got;
             redrawStepRowOf(b);
         }

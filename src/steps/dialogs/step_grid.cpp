@@ -1,5 +1,6 @@
 // The step grid of the step-program editor: a row per step, the code lists floating over the selected
 // cell, typed values brought into their code's range.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -118,6 +119,8 @@ void TfrmStappen::buildGrid() {
     for (const StepCodeInfo& a : kActionTable) cboActie->addItem(a.label);
     cboCondFmlnr = floatingList(cells, "cboCondFmlnr");
     cboActieFmlnr = floatingList(cells, "cboActieFmlnr");
+    // Enter and Esc in an open list end the choice there and return to the grid.
+    for (QComboBox* list : {cboConditie, cboActie, cboCondFmlnr, cboActieFmlnr}) list->view()->installEventFilter(this);
     connect(strgrdStappen, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { strgrdStappenSelectCell(row, column); });
     connect(strgrdStappen->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -269,6 +272,7 @@ void TfrmStappen::strgrdStappenKeyPress(int key) {
     if (list == cboCondFmlnr || list == cboActieFmlnr) placeOverCell(list, selectedRow(), column);
     list->show();
     list->setFocus();
+    list->showPopup();  // the list opens with its entries, the step's own highlighted
 }
 
 void TfrmStappen::cboConditieEnter() {}
@@ -277,7 +281,13 @@ void TfrmStappen::cboConditieEnter() {}
 void TfrmStappen::cboConditieExit() { placeLists(); }
 
 void TfrmStappen::cboConditieKeyDown(int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) strgrdStappen->setFocus();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) returnToGrid();
+}
+
+void TfrmStappen::returnToGrid() {
+    for (QComboBox* list : {cboConditie, cboActie, cboCondFmlnr, cboActieFmlnr})
+        if (list->view()->isVisible()) list->hidePopup();
+    strgrdStappen->setFocus();
 }
 
 void TfrmStappen::cboConditieChange() {
@@ -362,6 +372,14 @@ bool TfrmStappen::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         }
         for (QComboBox* list : {cboConditie, cboActie, cboCondFmlnr, cboActieFmlnr}) {
+            // Enter in the open list takes the entry first, Esc takes none; then the grid has the keys again.
+            if (watched == list->view() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+                QMetaObject::invokeMethod(this, &TfrmStappen::returnToGrid, Qt::QueuedConnection);
+                if (key == Qt::Key_Escape) {
+                    list->hidePopup();
+                    return true;
+                }
+            }
             if (watched != list) continue;
             cboConditieKeyDown(key);
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return true;

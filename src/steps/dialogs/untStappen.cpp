@@ -1,5 +1,6 @@
 #include "steps/dialogs/untStappen.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include "shell/config/messages.h"
 #include "shell/model/app_state.h"
 #include "shell/window/form_setup.h"
+#include "shell/window/main_window.h"
 #include "shell/window/untSchema.h"
 #include "steps/dialogs/step_editor_link.h"
 #include "steps/editor/step_store.h"
@@ -302,7 +304,11 @@ void TfrmStappen::btnOpslaanClick() {
     }
     sendStepToPeers(gCurStepIndex);
     if (Tag == kModeAdd || Tag == kModeModify) {
-        if (p->stepCount < 2 || gStepCount == 0) return;
+        // A program needs at least two steps; the user is told why nothing was saved.
+        if (p->stepCount < 2 || gStepCount == 0) {
+            showDialogMessage("Een stappenprogramma moet bestaan uit minstens 2 stappen !", 1);
+            return;
+        }
         const std::string name = vestrel::toCp1252(cboStappenNaam->currentText()).substr(0, kStepProgramNameMax);
         if (nameUsedByAnother(name, p)) {
             showDialogMessage("Stappenprogrammanaam wordt dubbel gebruikt", 1);
@@ -331,6 +337,26 @@ void TfrmStappen::btnOpslaanClick() {
     saveStepProgramFile();
     Tag = kModeSaved;
     close();
+}
+
+void TfrmStappen::reject() {
+    closedByUser_ = true;
+    TElementDialog::reject();
+    closedByUser_ = false;
+}
+
+void TfrmStappen::closeEvent(QCloseEvent* event) {
+    // A close the user asks of the window itself (its close box, Esc) would throw the steps of a new,
+    // unsaved program away: it asks first. "Annuleren" and the program's own closes drop them unasked.
+    const bool byUser = event->spontaneous() || closedByUser_;
+    const StepProgramRec* p = gCurStepBox;
+    if (byUser && isVisible() && Tag == kModeAdd && p && p->stepCount > 0 && mainWindowVisible() &&
+        showDialogMessage("Het nieuwe stappenprogramma is nog niet opgeslagen. Bent u zeker dat u wilt sluiten ?",
+                          2) != 1) {
+        event->ignore();
+        return;
+    }
+    TElementDialog::closeEvent(event);
 }
 
 void TfrmStappen::FormClose() {

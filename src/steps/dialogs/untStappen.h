@@ -117,7 +117,11 @@ public:
     QPushButton* btnFmlVerwijderen = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // Esc: the user closes the window.
+    void reject() override;
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -131,6 +135,7 @@ private:
     int selectedRow() const;  // 0-based grid row, -1 none
     void placeOverCell(QWidget* list, int row, int column);
     void placeLists();
+    void returnToGrid();  // closes an open list and gives the grid the keys
     void markRow(int row);
     void showFields();
     void showField(QLineEdit* field, const QString& text);
@@ -144,6 +149,7 @@ private:
     bool demoRunning() const;
 
     int markedRow_ = -1;
+    bool closedByUser_ = false;  // while Esc closes the window
     QLineEdit* operandField_[3] = {};
     QComboBox* operandType_[3] = {};
     QLabel* operandLabel_[3] = {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "layout/model/geometry.h"
 #include "platform/byte_io.h"
@@ -31,18 +32,12 @@ void resetRunTime(StepProgramRec& p) {
 
 // Every program's steps lie inside the table and no two programs share a step.
 bool runsFitTheTable(std::vector<StepProgramRec>& programs, int stepCount) {
-    std::vector<std::pair<int, int>> runs;
-    for (StepProgramRec& p : programs) {
-        if (p.stepCount == 0) {
-            p.firstStep = static_cast<int16_t>(std::clamp<int>(p.firstStep, 0, stepCount));
-            continue;
-        }
-        if (p.firstStep < 0 || p.firstStep + p.stepCount > stepCount) return false;
-        runs.emplace_back(p.firstStep, p.firstStep + p.stepCount);
+    std::vector<int> ownerOfStep(static_cast<size_t>(stepCount), -1);
+    for (size_t i = 0; i < programs.size(); ++i) {
+        StepProgramRec& p = programs[i];
+        if (p.stepCount == 0) p.firstStep = static_cast<int16_t>(std::clamp<int>(p.firstStep, 0, stepCount));
+        if (!claimStepRun(p, static_cast<int>(i), ownerOfStep)) return false;
     }
-    std::sort(runs.begin(), runs.end());
-    for (size_t k = 1; k < runs.size(); ++k)
-        if (runs[k].first < runs[k - 1].second) return false;
     return true;
 }
 

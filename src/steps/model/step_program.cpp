@@ -13,6 +13,17 @@ StepRec* programStep(const StepProgramRec& p, int position) {
 
 int stepProgramIndex(const StepProgramRec* p) { return gStepPrograms.indexOf(p); }
 
+bool claimStepRun(const StepProgramRec& program, int programIndex, std::vector<int>& ownerOfStep) {
+    const int steps = static_cast<int>(ownerOfStep.size());
+    const int first = program.firstStep;
+    const int end = first + program.stepCount;
+    if (first < 0 || end > steps) return false;
+    for (int k = first; k < end; ++k)
+        if (ownerOfStep[static_cast<size_t>(k)] >= 0) return false;
+    for (int k = first; k < end; ++k) ownerOfStep[static_cast<size_t>(k)] = programIndex;
+    return true;
+}
+
 int shiftStepRanges(StepProgramRec* program, int delta, int removeFlag, int slot) {
     int visited = 0;
     for (StepProgramRec* p : gStepPrograms) {

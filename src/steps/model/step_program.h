@@ -3,6 +3,7 @@
 // The records are a file and network format as well (step_codec.h); fields are in stored order.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "layout/model/record_table.h"
 
@@ -82,6 +83,10 @@ inline const int& gFormulaCount = gFormulas.countRef();
 
 // The step of a program at a 1-based position, null outside 1..step count or outside the step table.
 StepRec* programStep(const StepProgramRec& p, int position);
+// Whether a program's steps lie within a step table of ownerOfStep.size() steps and belong to no other
+// program; when they do they are marked as the program's (owner: -1 for none). A program without steps
+// owns none: it fits when its first step lies in 0..the table's size.
+bool claimStepRun(const StepProgramRec& program, int programIndex, std::vector<int>& ownerOfStep);
 // The program's index in gStepPrograms, -1 when it is not there.
 int stepProgramIndex(const StepProgramRec* p);
 // After `delta` steps were inserted (delta > 0) or removed (delta < 0) at gSteps slot `slot` for `program`:

@@ -19,6 +19,7 @@
 #include "operation/model/train_codec.h"
 #include "platform/byte_io.h"
 #include "operation/model/train_model.h"
+#include "steps/model/step_file_format.h"
 #include "steps/model/step_program.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -110,6 +111,20 @@ TEST_F(ClientUpdates, EachDataRecordReachesItsObjectOnly) {
         EXPECT_EQ(receive(c.record), 1) << c.what;
         EXPECT_TRUE(c.applied()) << c.what;
     }
+}
+
+// A step whose condition or action code lies beyond the code tables is not taken: the step-program
+// file refuses such a step, and the client's programs must open again once it saves them.
+TEST_F(ClientUpdates, AStepWithACodeBeyondTheTablesIsNotTaken) {
+    const int codes[][2] = {{25, 0}, {0, 35}, {255, 255}};  // condition code, action code
+    for (const auto& [condition, action] : codes) {
+        EXPECT_EQ(receive(withData({15, 37, 10, 0, 0, 0}, 10, {{10, 9}, {14, condition}, {15, action}})), 1);
+        EXPECT_EQ(gSteps[0]->conditionCode, 1) << condition << '/' << action;
+        EXPECT_EQ(gSteps[0]->time, 3) << condition << '/' << action;
+    }
+    std::vector<const StepProgramRec*> programs(gStepPrograms.begin(), gStepPrograms.end());
+    StepFileImage image;
+    EXPECT_TRUE(readStepFileImage(writeStepFileImage(programs, {}), image));
 }
 
 // Texts end at their field, even when the server sent no zero.

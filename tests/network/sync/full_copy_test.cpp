@@ -31,7 +31,9 @@
 #include "operation/model/route_codec.h"
 #include "operation/model/route_file.h"
 #include "operation/model/train_model.h"
+#include "operation/train_images.h"
 #include "shell/model/app_state.h"
+#include "steps/files/step_file.h"
 #include "steps/model/step_codec.h"
 #include "steps/model/step_program.h"
 #include "test_support.h"
@@ -782,6 +784,76 @@ TEST_F(FullCopy, ARouteWhoseLinesLieOutsideTheCopysLineTableKeepsNoLines) {
     EXPECT_EQ(gLocs[0]->route, gRoutes[0]) << "the locomotive keeps its route";
     RouteFileContent content;
     EXPECT_EQ(readRouteFileImage(routeFileImage(), content), RouteFileRead::Ok);
+}
+
+// A server's full copy written out by hand, field by field: client number 1, layout offset 0,0,
+// orientation 0; the programs "eerste" and "tweede" with the given first steps and step counts; three
+// steps ("geen" / "teller+" 1, "geen" / "geen" after 5 s, "geen" / "teller=" 0); the settings record
+// (scale '5', zoom '3', time base 1, COM1, 2400 baud, LPT 0x378, 9600 baud, speed factor 1); the end
+// record for "stap.vtl" / "stap.loc" on a canvas of 640 x 480.
+Bytes stepProgramCopy(int firstA, int countA, int firstB, int countB) {
+    FileBytes f;
+    auto i16 = [&](int v) { f.u8(v & 0xFF).u8((v >> 8) & 0xFF); };
+    f.u8(18).u8(18).zeros(4).u8(1).u8(0);
+    f.u8(22).u8(22).zeros(4).i32(0).i32(0);
+    f.u8(23).u8(23).zeros(6);
+    const auto program = [&](const std::string& name, int number, int first, int count, int top) {
+        f.u8(0).u8(14);
+        f.text(name).zeros(21 - name.size());
+        f.u8(number).u8(count).u8(0).u8(0).u8(0).zeros(2);  // number, step count, current step, state, counter, pad
+        i16(first), i16(0);                                  // first step, wait left
+        f.i32(40).i32(top).i32(100).i32(top + 26);           // box
+        f.i32(0).i32(0);                                     // next second, locomotive
+    };
+    program("eerste", 0, firstA, countA, 40);
+    program("tweede", 1, firstB, countB, 80);
+    const int steps[][3] = {{24, 1, 0}, {0, 0, 5}, {23, 0, 0}};  // action code, action value, time
+    for (const auto& s : steps) {
+        f.u8(0).u8(15);
+        i16(0), i16(s[1]), i16(s[2]), i16(-1);
+        f.u8(0).u8(s[0]);
+    }
+    f.u8(21).u8(21).text("5").u8(0).text("3").u8(1);
+    i16(0), i16(0);
+    f.zeros(4).text("1").zeros(9).text("1").u8(0);
+    i16(2400), i16(0x378);
+    f.i32(9600).f32(1.0f);
+    f.u8(1).u8(1).text("stap.vtl").zeros(18).text("stap.loc").zeros(18);
+    i16(640), i16(457);
+    return f.b;
+}
+
+// The step-program file refuses programs that share a step: a copy whose programs do keeps the later
+// program in its place (records name programs by index) without steps, so that the step programs the
+// client saves open again.
+TEST_F(FullCopy, AProgramSharingAnotherOnesStepsKeepsNoSteps) {
+    struct Case {
+        const char* what;
+        int firstA, countA, firstB, countB;
+        int keptA, keptB;
+    };
+    const Case cases[] = {
+        {"overlapping by one step", 0, 2, 1, 2, 2, 0},
+        {"on the same steps", 0, 2, 0, 2, 2, 0},
+        {"inside the first's steps", 0, 3, 1, 1, 3, 0},
+        {"the second on the first's steps, lower", 1, 2, 0, 2, 2, 0},
+        {"side by side", 0, 1, 1, 2, 1, 2},
+    };
+    for (const Case& c : cases) {
+        const Bytes copy = stepProgramCopy(c.firstA, c.countA, c.firstB, c.countB);
+        EXPECT_EQ(receiveAsClient(copy, {copy.size()}).back(), 1) << c.what;
+        ASSERT_EQ(gNetLinkState, 40) << c.what;
+        ASSERT_EQ(gStepProgramCount, 2) << c.what;
+        EXPECT_EQ(gStepCount, 3) << c.what;
+        EXPECT_EQ(gStepPrograms[0]->stepCount, c.keptA) << c.what;
+        EXPECT_EQ(gStepPrograms[1]->stepCount, c.keptB) << c.what;
+        ASSERT_EQ(saveStepProgramFile(), 1) << c.what;
+        ASSERT_EQ(loadStepProgramFile(0), 1) << c.what;
+        ASSERT_EQ(gStepProgramCount, 2) << c.what;
+        EXPECT_EQ(gStepPrograms[0]->name, "eerste") << c.what;
+        EXPECT_EQ(gStepPrograms[0]->stepCount, c.keptA) << c.what;
+        EXPECT_EQ(gStepPrograms[1]->stepCount, c.keptB) << c.what;
+    }
 }
 
 // The client-receive harness's seed: the fixture's whole copy, received by a client still copying

@@ -3,15 +3,19 @@
 // fields and the formula panel.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "layout/draw/diagram_canvas.h"
 #include "layout/draw_test_support.h"
@@ -39,6 +43,9 @@ constexpr int kActUitgangR = 2;
 constexpr int kActStap = 1;
 constexpr int kActFormule = 26;
 constexpr int kActAOpen = 28;
+constexpr const char* kTooFewSteps = "Een stappenprogramma moet bestaan uit minstens 2 stappen !";
+constexpr const char* kNewProgramUnsaved =
+    "Het nieuwe stappenprogramma is nog niet opgeslagen. Bent u zeker dat u wilt sluiten ?";
 
 StepRec step(int condition, int conditionValue, int action, int actionValue, int time = 0) {
     StepRec s;
@@ -207,6 +214,49 @@ TEST_F(StepEditor, ClosingANewProgramUnsavedDropsItsSteps) {
     EXPECT_EQ(gEditMode, 4u);  // the box is laid out at the pointer again
 }
 
+// A new program of one step is not saved, and the user is told why; closing the window itself (its
+// close box, Esc) then asks before the step goes, where "Annuleren" drops it unasked.
+TEST_F(StepEditor, ANewProgramOfOneStepIsNotDroppedWithoutAWord) {
+    key(Qt::Key_P);
+    clickAt({560, 24});
+    ASSERT_TRUE(frmStappen->isVisible());
+    insertAtEnd();
+    frmStappen->btnOpslaan->click();
+    EXPECT_TRUE(frmStappen->isVisible());
+    EXPECT_EQ(gStepProgramCount, 0);
+    EXPECT_FALSE(vestrel::fileExists("test.stp"));
+    closeMessage(kTooFewSteps);
+
+    struct CloseCase {
+        const char* how;
+        std::function<void()> close;
+    };
+    const CloseCase closes[] = {
+        {"close box", [] {
+             // As the window system delivers it: to the window, which passes it on as the user's own.
+             QCloseEvent e;
+             QCoreApplication::sendEvent(frmStappen->windowHandle(), &e);
+         }},
+        {"Esc", [] { QTest::keyClick(grid(), Qt::Key_Escape); }},
+    };
+    for (const bool yes : {false, true}) {
+        for (const CloseCase& c : closes) {
+            if (!frmStappen->isVisible()) break;
+            std::string asked;
+            whenModal([yes, &asked](QWidget* modal) {
+                asked = lastDialogMessage();
+                clickButton(modal, yes ? "btnJa" : "btnNee");
+            });
+            c.close();
+            EXPECT_EQ(asked, kNewProgramUnsaved) << c.how;
+            EXPECT_EQ(frmStappen->isVisible(), !yes) << c.how;
+            EXPECT_EQ(gStepCount, yes ? 0 : 1) << c.how;
+        }
+    }
+    EXPECT_FALSE(frmStappen->isVisible());
+    EXPECT_EQ(gStepProgramCount, 0);
+}
+
 struct ClampCase {
     const char* what;
     int condition;
@@ -264,10 +314,47 @@ TEST_F(StepEditor, TypedValuesAreClampedToTheirCodesRange) {
     select(2, 1);
     grid()->setFocus();
     QTest::keyClick(grid(), Qt::Key_3);
-    EXPECT_TRUE(frmStappen->cboConditie->hasFocus());
-    QTest::keyClick(frmStappen->cboConditie, Qt::Key_Escape);
-    EXPECT_TRUE(grid()->hasFocus());
+    QAbstractItemView* open = frmStappen->cboConditie->view();
+    EXPECT_TRUE(open->isVisible() && open->hasFocus());
+    QTest::keyClick(open, Qt::Key_Escape);
+    EXPECT_TRUE(processUntil([] { return frmStappen->focusWidget() == grid(); }));
     EXPECT_TRUE(frmStappen->isVisible());
+}
+
+// Enter or a digit on a code cell of the grid opens the list of that column: its entries show, and
+// Enter in the list takes the highlighted entry and returns to the grid; Esc returns without a change.
+TEST_F(StepEditor, EnterOrADigitOnTheGridOpensTheListOfTheColumn) {
+    StepProgramRec* p = addProgram("lijst", {step(0, 0, 0, 0), step(0, 0, 0, 0)});
+    open(8, p);
+    struct KeyCase {
+        int column;
+        Qt::Key opening;
+        Qt::Key ending;
+        const char* shown;  // the cell afterwards
+    };
+    const KeyCase cases[] = {
+        {1, Qt::Key_Return, Qt::Key_Return, "ingang=1"},  {1, Qt::Key_Enter, Qt::Key_Escape, "ingang=1"},
+        {1, Qt::Key_7, Qt::Key_Return, "ingang=0"},       {3, Qt::Key_Return, Qt::Key_Return, "stap"},
+        {3, Qt::Key_0, Qt::Key_Escape, "stap"},           {3, Qt::Key_Enter, Qt::Key_Enter, "uitgang=R"},
+    };
+    for (const KeyCase& c : cases) {
+        QComboBox* list = c.column == 1 ? frmStappen->cboConditie : frmStappen->cboActie;
+        QApplication::setActiveWindow(frmStappen);
+        ASSERT_TRUE(processUntil([] { return QApplication::activeWindow() == frmStappen; }));
+        select(0, c.column);
+        grid()->setFocus();
+        QTest::keyClick(grid(), c.opening);
+        ASSERT_TRUE(processUntil([list] { return list->view()->isVisible(); })) << c.opening;
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), c.ending);
+        // The grid has the keys of its window again.
+        EXPECT_TRUE(processUntil([list] { return !list->view()->isVisible() && frmStappen->focusWidget() == grid(); }))
+            << c.opening << ' ' << c.ending;
+        EXPECT_EQ(cell(0, c.column).toStdString(), c.shown) << c.opening << ' ' << c.ending;
+        EXPECT_TRUE(frmStappen->isVisible());
+    }
+    EXPECT_EQ(gSteps[0]->conditionCode, 2);
+    EXPECT_EQ(gSteps[0]->actionCode, 2);
 }
 
 TEST_F(StepEditor, NamesMustDifferAndShortProgramsAreNotSaved) {
@@ -302,6 +389,7 @@ TEST_F(StepEditor, NamesMustDifferAndShortProgramsAreNotSaved) {
     frmStappen->btnOpslaan->click();
     EXPECT_TRUE(frmStappen->isVisible());
     EXPECT_FALSE(vestrel::fileExists("test.stp"));
+    closeMessage(kTooFewSteps);
 }
 
 TEST_F(StepEditor, DeletingAProgramAsksFirst) {
