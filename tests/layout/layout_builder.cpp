@@ -38,6 +38,7 @@ LayoutBuilder::LayoutBuilder() {
     gSignals.clear();
     gTurnouts.clear();
     gBlocks.clear();
+    gStoredBlocks.clear();  // a built layout was not read from a file
     gTracks.clear();
 }
 

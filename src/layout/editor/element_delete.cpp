@@ -20,6 +20,7 @@ void detach(const TrackRec* t) {
 }
 
 void detach(const BlockRec* b) {
+    forgetStoredBlock(b);
     for (SignalRec* s : gSignals)
         if (s->block == b) s->block = nullptr;
     for (ConnectionRec* c : gConnections) {

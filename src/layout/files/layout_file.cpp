@@ -178,7 +178,7 @@ int loadLayoutImage(const std::vector<uint8_t>& bytes) {
     applyProtocols(im.protocols);
     relinkDoubleTurnouts();
     if (im.version < 8) applyTrailerSettings(im);
-    gStoredBlockNumbers = blockNumbersInTableOrder();
+    gStoredBlocks = blocksInTableOrder();
     return 1;
 }
 
@@ -217,8 +217,8 @@ int saveLayoutFile(bool locoFileFollows) {
     gDirtyFlags = 0;
     emptyEditJournal();
     // The locomotive file follows the order the blocks now have in the file.
-    const std::vector<int16_t> before = std::move(gStoredBlockNumbers);
-    gStoredBlockNumbers = blockNumbersInTableOrder();
+    const std::vector<const BlockRec*> before = std::move(gStoredBlocks);
+    gStoredBlocks = blocksInTableOrder();
     if (locoFileFollows) followStoredBlockOrder(before);
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "layout/model/layout_model.h"
 
+#include <algorithm>
+
 RecordTable<TrackRec, 100> gTracks;
 RecordTable<BlockRec, 200> gBlocks;
 RecordTable<TurnoutRec, 200> gTurnouts;
@@ -25,16 +27,40 @@ LayoutOffset gLayoutOffset;
 AccessoryDecoderRec gAccessoryState[kAccessoryDecoders];
 std::string gLayoutFileName;
 uint8_t gDirtyFlags = 0;
-std::vector<int16_t> gStoredBlockNumbers;
+std::vector<const BlockRec*> gStoredBlocks;
 
-std::vector<int16_t> blockNumbersInTableOrder() {
-    std::vector<int16_t> numbers;
-    for (const BlockRec* b : gBlocks) numbers.push_back(b->number);
-    return numbers;
+std::vector<const BlockRec*> blocksInTableOrder() { return {gBlocks.begin(), gBlocks.end()}; }
+
+void forgetStoredBlock(const BlockRec* block) {
+    if (!block) return;
+    std::replace(gStoredBlocks.begin(), gStoredBlocks.end(), block, static_cast<const BlockRec*>(nullptr));
+}
+
+std::vector<int> blockIndexesIn(const std::vector<const BlockRec*>& from, const std::vector<const BlockRec*>& to) {
+    if (from.size() != to.size()) return {};
+    std::vector<int> out(from.size(), -1);
+    std::vector<bool> taken(to.size(), false);
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (!from[i]) continue;
+        const auto at = std::find(to.begin(), to.end(), from[i]);
+        if (at == to.end() || taken[static_cast<size_t>(at - to.begin())]) continue;
+        out[i] = static_cast<int>(at - to.begin());
+        taken[static_cast<size_t>(out[i])] = true;
+    }
+    size_t left = 0;  // the first place of `to` not yet given
+    for (int& index : out) {
+        if (index >= 0) continue;
+        while (taken[left]) ++left;
+        taken[left] = true;
+        index = static_cast<int>(left);
+    }
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i] != static_cast<int>(i)) return out;
+    return {};
 }
 
 void clearElementTables() {
-    gStoredBlockNumbers.clear();
+    gStoredBlocks.clear();
     gTracks.clear();
     gBlocks.clear();
     gTurnouts.clear();

@@ -244,12 +244,21 @@ extern uint8_t gDirtyFlags;          // 1 structure, 2 properties
 
 constexpr const char* kNoNameLayout = "geennaam.vtl";
 
-// The block numbers in the order of the layout file as it was last read or written (empty when the
-// tables did not come from the file or were emptied since). The locomotive file names blocks by their
-// index in this order, whatever order the tables hold in between.
-extern std::vector<int16_t> gStoredBlockNumbers;
-// The numbers of gBlocks in table order.
-std::vector<int16_t> blockNumbersInTableOrder();
+// The block records in the order of the layout file as it was last read or written (empty when the
+// tables did not come from the file or were emptied since; an entry is null once its block was
+// deleted). The locomotive file names blocks by their index in this order, whatever order and numbers
+// the editor gives the blocks in between: the records themselves say which block is which, as a number
+// may be changed or given to another block.
+extern std::vector<const BlockRec*> gStoredBlocks;
+// The records of gBlocks in table order.
+std::vector<const BlockRec*> blocksInTableOrder();
+// A block record is about to be freed: its place in the stored order names no block any more.
+void forgetStoredBlock(const BlockRec* block);
+// Where each block of `from` stands in `to`: for each index of `from` an index of `to`. A place that
+// names no block of the other list (a block deleted, one drawn since) takes the first such place of
+// the other list left, in order. Empty when the two lists differ in length or name each block at the
+// same index.
+std::vector<int> blockIndexesIn(const std::vector<const BlockRec*>& from, const std::vector<const BlockRec*>& to);
 
 // Frees every record of the seven element tables and the connections.
 void clearElementTables();

@@ -33,10 +33,10 @@ namespace {
 
 int locoNumberInFile(const LocoRec* loco) { return loco ? gLocs.indexOf(loco) + 1 : 0; }
 
-// The file names blocks by their index in the layout file (gStoredBlockNumbers), which the editor's
-// sort by number may have left behind the tables: for each table index its index in the file, empty
-// when the two are the same.
-std::vector<int> fileIndexOfTableIndex() { return indexesByNumber(blockNumbersInTableOrder(), gStoredBlockNumbers); }
+// The file names blocks by their index in the layout file (gStoredBlocks), which the editor's sort by
+// number may have left behind the tables: for each table index its index in the file, empty when the
+// two are the same.
+std::vector<int> fileIndexOfTableIndex() { return blockIndexesIn(blocksInTableOrder(), gStoredBlocks); }
 
 int32_t blockInFile(int32_t oneBased, const std::vector<int>& fileIndex) {
     if (oneBased < 1 || oneBased > static_cast<int32_t>(fileIndex.size())) return oneBased;
@@ -333,7 +333,7 @@ int loadLocoFile(int flag) {
         return 0;
     }
     LocoFileContent c = parseLocoFile(bytes, flag);
-    renumberBlockLinks(c, indexesByNumber(gStoredBlockNumbers, blockNumbersInTableOrder()));
+    renumberBlockLinks(c, blockIndexesIn(gStoredBlocks, blocksInTableOrder()));
     if (c.status == LocoFileStatus::BadZoom) {
         redrawSchema(1);
         return 0;
@@ -352,8 +352,8 @@ int loadLocoFile(int flag) {
     return 1;
 }
 
-void followStoredBlockOrder(const std::vector<int16_t>& before) {
-    const std::vector<int> newIndex = indexesByNumber(before, gStoredBlockNumbers);
+void followStoredBlockOrder(const std::vector<const BlockRec*>& before) {
+    const std::vector<int> newIndex = blockIndexesIn(before, gStoredBlocks);
     if (newIndex.empty()) return;
     const std::string path = vestrel::resolvePath(gLocoFileName);
     std::vector<uint8_t> bytes;

@@ -27,4 +27,4 @@ int loadLocoFile(int flag);
 // read or written last): the locomotive file on disk, which names blocks by their index in the
 // layout file, is made to name the same blocks in the new order. Nothing for a file that does not
 // read against the layout, or when the order is the same.
-void followStoredBlockOrder(const std::vector<int16_t>& before);
+void followStoredBlockOrder(const std::vector<const BlockRec*>& before);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "operation/model/speed_curve.h"
 
@@ -266,21 +265,6 @@ bool fixupPositionRecord(PositionRec& p, const PositionLinks& links, float facto
     p.iy = static_cast<int32_t>(p.y);
     if (p.track && loco) p.track->locoOnIt = static_cast<uint8_t>(loco->slot + 1);
     return true;
-}
-
-std::vector<int> indexesByNumber(const std::vector<int16_t>& from, const std::vector<int16_t>& to) {
-    if (from.size() != to.size() || from == to) return {};
-    std::map<int16_t, int> at;
-    for (size_t i = 0; i < to.size(); ++i)
-        if (!at.emplace(to[i], static_cast<int>(i)).second) return {};
-    std::vector<int> out;
-    for (int16_t n : from) {
-        const auto it = at.find(n);
-        if (it == at.end()) return {};
-        out.push_back(it->second);
-        at.erase(it);
-    }
-    return out;
 }
 
 namespace {

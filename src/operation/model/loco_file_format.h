@@ -77,9 +77,6 @@ struct LocoFileContent {
 // flag 1 reads every locomotive as standing off the track.
 LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag);
 
-// Where each number of `from` stands in `to`: empty when the two lists are equal or are not the same
-// numbers, each once.
-std::vector<int> indexesByNumber(const std::vector<int16_t>& from, const std::vector<int16_t>& to);
 // Gives every block named in the content (positions and the run state's block section) the index
 // newIndex[old index]; an index outside the list is left to the checks of the loader.
 void renumberBlockLinks(LocoFileContent& c, const std::vector<int>& newIndex);

@@ -187,7 +187,7 @@ void TfrmBestandNieuw::btnOKClick() {
     if (m == kEditSaveLayoutAs) {
         // The configuration names the new file only once it exists.
         const std::string oldName = gLayoutFileName;
-        const std::vector<int16_t> storedBefore = gStoredBlockNumbers;
+        const std::vector<const BlockRec*> storedBefore = gStoredBlocks;
         if (!putLayoutUnder(oldName, name)) {
             finish();
             return;

@@ -103,16 +103,33 @@ TEST_F(DirectionDialog, JaKeepsTheBlockAndNeeTurnsItAroundBeforeTheAnalysis) {
         DiagramPoint block1First, block2First;
         const char* block1Sections;
         char signalEnd;
+        int arrowX, noArrowX;  // where the arrow's strokes start while the question is open, and where not
     };
+    // "Nee" shows the arrow again at the block's new last point (100, 100), pointing left: its strokes
+    // start 30 units back to the right, at (126, 85) and (126, 115); the first arrow is gone.
     const Case cases[] = {
-        {"btnJa", {100, 100}, {500, 300}, "kinds 1 2 6 inputs 0 0 0", 'H'},
-        {"btnNee", {500, 100}, {100, 300}, "kinds 1 5 6 inputs 0 0 0", 'T'},
+        {"btnJa", {100, 100}, {500, 300}, "kinds 1 2 6 inputs 0 0 0", 'H', 474, 126},
+        {"btnNee", {500, 100}, {100, 300}, "kinds 1 5 6 inputs 0 0 0", 'T', 126, 474},
     };
+    bool reportShown = false;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.button);
         buildOval();
         ask(kEditConnections);
+        // The lone block 3 puts the report on the screen during the analysis, while the question is
+        // still open.
+        reportShown = false;
+        vestrel::setDesktopOpener([&](const std::string&) {
+            reportShown = true;
+            EXPECT_TRUE(frmEerstePunt->isVisible());
+            for (int y : {85, 115}) {
+                EXPECT_EQ(gDiagramCanvas->Pixel(k.arrowX, y), kRed) << y;
+                EXPECT_NE(gDiagramCanvas->Pixel(k.noArrowX, y), kRed) << y;
+            }
+            return true;
+        });
         clickButton(frmEerstePunt, k.button);
+        EXPECT_TRUE(reportShown);
 
         EXPECT_EQ(blockNumbered(1)->points[0], k.block1First);
         EXPECT_EQ(describeSections(blockNumbered(1)), k.block1Sections);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "layout/analysis/direction_reference.h"
 #include "layout/model/block_geometry.h"
 #include "layout/model/layout_model.h"
 #include "layout/model/scale.h"
@@ -162,7 +163,7 @@ protected:
         showDialogMessage("", 3);
     }
     void TearDown() override {
-        gStoredBlockNumbers.clear();
+        gStoredBlocks.clear();
         clearTrainTables();
         gConnections.clear();
         gTurntables.clear();
@@ -303,43 +304,63 @@ TEST_F(LocoFile, StepsBeyondTheSpeedStepsAreHeldWithinThem) {
     }
 }
 
-// The file names blocks by their index in the layout file (stored 1, 2, 3); the editor's sort may have
-// left the table in another order (3, 1, 2 here). Loading puts every train, loose wagon and block
-// state on the block of the same number; saving names the blocks as the layout file does; and when
-// the layout file is written in the table's order, the file on disk follows it.
+// The file names blocks by their index in the layout file; since it was read the editor may have
+// given the blocks other numbers and sorted them by number ("Verbindingen genereren" does). Loading
+// puts every train, loose wagon and block state on the same block record as stored, whatever its number
+// now; saving names the blocks as the layout file does; and when the layout file is written in the
+// table's order, the file on disk follows it.
 TEST_F(LocoFile, BlocksAreNamedByTheirPlaceInTheLayoutFile) {
-    const auto expectWhereTheyStood = [](const char* when) {
-        SCOPED_TRACE(when);
-        const LocoRec* three = gLocs[0];
-        const LocoRec* seven = gLocs[1];
-        ASSERT_EQ(gLocsOnTrackCount, 2);
-        EXPECT_EQ(three->run.head.block, blockByNumber(1));
-        EXPECT_EQ(seven->run.head.block, blockByNumber(2));
-        EXPECT_EQ(gWagons[0]->front.block, blockByNumber(3));
-        EXPECT_EQ(blockByNumber(1)->assignedTrain, three);
-        EXPECT_EQ(blockByNumber(1)->arrivedTrain, three);
-        EXPECT_EQ(blockByNumber(2)->assignedTrain, seven);
-        EXPECT_EQ(blockByNumber(3)->state, 0x10);
-        EXPECT_EQ(lastDialogMessage(), "");
+    const struct {
+        const char* change;
+        std::vector<int16_t> stored;  // the blocks' numbers in the layout file, in its order
+        std::vector<int16_t> edited;  // their numbers after the editor's change, before the sort
+    } cases[] = {
+        {"sorted only", {2, 3, 1}, {2, 3, 1}},
+        {"block 1 renumbered 9, sorted", {1, 2, 3}, {9, 2, 3}},
+        {"numbers 1 and 2 exchanged, sorted", {1, 2, 3}, {2, 1, 3}},
     };
+    const std::vector<const BlockRec*> inFile = blocksInTableOrder();
     const Bytes file = FullFile{}.build();
     ASSERT_EQ(load(file), 1);
     saveLocoFile();
     const Bytes asWritten = testsupport::readBytes("test.loc");
-    gStoredBlockNumbers = {1, 2, 3};
-    gBlocks.swap(0, 2);
-    gBlocks.swap(1, 2);  // 3, 1, 2
-    ASSERT_EQ(gBlocks[0]->number, 3);
-    ASSERT_EQ(load(file), 1);
-    expectWhereTheyStood("loaded onto the sorted table");
-    saveLocoFile();
-    EXPECT_EQ(testsupport::readBytes("test.loc"), asWritten);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.change);
+        for (int i = 0; i < gBlockCount; ++i) {
+            gBlocks.swap(i, gBlocks.indexOf(inFile[static_cast<size_t>(i)]));
+            gBlocks[i]->number = k.stored[static_cast<size_t>(i)];
+            gBlocks[i]->state = 0;
+        }
+        gStoredBlocks = blocksInTableOrder();  // as the layout file was read
+        for (int i = 0; i < gBlockCount; ++i) gBlocks[i]->number = k.edited[static_cast<size_t>(i)];
+        sortBlocksByNumber();
+        ASSERT_NE(blocksInTableOrder(), inFile);
+        const auto expectWhereTheyStood = [&](const char* when) {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(gLocsOnTrackCount, 2);
+            const LocoRec* three = gLocs[0];
+            const LocoRec* seven = gLocs[1];
+            EXPECT_EQ(three->run.head.block, inFile[0]);
+            EXPECT_EQ(seven->run.head.block, inFile[1]);
+            EXPECT_EQ(gWagons[0]->front.block, inFile[2]);
+            EXPECT_EQ(inFile[0]->assignedTrain, three);
+            EXPECT_EQ(inFile[0]->arrivedTrain, three);
+            EXPECT_EQ(inFile[1]->assignedTrain, seven);
+            EXPECT_EQ(inFile[2]->state, 0x10);
+            EXPECT_EQ(lastDialogMessage(), "");
+        };
+        ASSERT_EQ(load(file), 1);
+        expectWhereTheyStood("loaded onto the sorted table");
+        saveLocoFile();
+        EXPECT_EQ(testsupport::readBytes("test.loc"), asWritten);
 
-    gStoredBlockNumbers = {3, 1, 2};  // the layout file written in the table's order
-    followStoredBlockOrder({1, 2, 3});
-    EXPECT_NE(testsupport::readBytes("test.loc"), asWritten);
-    ASSERT_EQ(loadLocoFile(0), 1);
-    expectWhereTheyStood("the file following the layout file");
+        const std::vector<const BlockRec*> before = gStoredBlocks;
+        gStoredBlocks = blocksInTableOrder();  // the layout file written in the table's order
+        followStoredBlockOrder(before);
+        EXPECT_NE(testsupport::readBytes("test.loc"), asWritten);
+        ASSERT_EQ(loadLocoFile(0), 1);
+        expectWhereTheyStood("the file following the layout file");
+    }
 }
 
 // A file exactly as this program writes it: loading and saving gives the same bytes.

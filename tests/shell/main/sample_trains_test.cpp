@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "layout/dialogs/untEerstePunt.h"
+#include "layout/dialogs/untSektie.h"
 #include "layout/editor/editor_dispatch.h"
 #include "shell/dialogs/untBestandNieuw.h"
 #include "layout/editor/editor_state.h"
@@ -167,12 +168,12 @@ void openAgain() {
 }
 
 // "Verbindingen genereren", answered "Ja": the direction dialog puts the blocks in number order.
-void generateConnections() {
+void generateConnections(const std::vector<int16_t>& numberOrder = {1, 2, 3, 5, 6}) {
     gEditMode = kEditConnections;
     frmEerstePunt->FormActivate();
     ASSERT_TRUE(frmEerstePunt->isVisible());
     frmEerstePunt->btnJaClick();
-    ASSERT_EQ(blockNumbersOfTheTable(), (std::vector<int16_t>{1, 2, 3, 5, 6}));
+    ASSERT_EQ(blockNumbersOfTheTable(), numberOrder);
 }
 
 void startSessionWithoutTrack() {
@@ -180,35 +181,27 @@ void startSessionWithoutTrack() {
     frmBoodschap->close();
 }
 
-void expectBothLocomotivesWhereTheyStood() {
+// The steam train stands on the block that was numbered 1 when it was placed (`steamBlock` now).
+void expectBothLocomotivesWhereTheyStood(int steamBlock = 1) {
     const LocoRec* steam = findLocoByNumber(3);
     const LocoRec* goods = findLocoByNumber(5);
     ASSERT_TRUE(steam && goods);
     ASSERT_TRUE(steam->run.head.block && goods->run.head.block);
-    EXPECT_EQ(steam->run.head.block->number, 1);
+    EXPECT_EQ(steam->run.head.block->number, steamBlock);
     EXPECT_EQ(goods->run.head.block->number, kGoodsBlock);
-    EXPECT_EQ(blockNumbered(1)->assignedTrain, steam);
+    ASSERT_TRUE(blockNumbered(steamBlock));
+    EXPECT_EQ(blockNumbered(steamBlock)->assignedTrain, steam);
     EXPECT_EQ(blockNumbered(kGoodsBlock)->assignedTrain, goods);
     EXPECT_EQ(gLocsOnTrackCount, 2);
 }
 
 // A session in which both trains stand where they stood; it ends with its locomotives saved.
-void expectASessionWithBothLocomotivesWhereTheyStood(const char* when) {
+void expectASessionWithBothLocomotivesWhereTheyStood(const char* when, int steamBlock = 1) {
     SCOPED_TRACE(when);
     startSessionWithoutTrack();
-    expectBothLocomotivesWhereTheyStood();
+    expectBothLocomotivesWhereTheyStood(steamBlock);
     ASSERT_EQ(saveLocoFile(), 1);
     ASSERT_EQ(toggleControlPostSession(13), 1);
-}
-
-// The README's sample with its connections generated again, then a session: both trains stand where
-// they stood.
-TEST(SampleTrains, GeneratingTheSamplesConnectionsKeepsBothLocomotivesOnTheTrack) {
-    RunningProgram program;
-    startOnTheSample(program, true);
-    generateConnections();
-    startSessionWithoutTrack();
-    expectBothLocomotivesWhereTheyStood();
 }
 
 // The sample as it was once stored: its blocks in the order 1, 5, 2, 3, 6 in the layout file and in
@@ -223,11 +216,21 @@ void startOnTheSampleStoredOutOfOrder(RunningProgram& program) {
     startOnTheSample(program, true);
     startSessionWithoutTrack();
     for (int i = 0; i < gBlockCount; ++i) gBlocks.swap(i, gBlocks.indexOf(blockNumbered(kStoredOutOfOrder[static_cast<size_t>(i)])));
-    gStoredBlockNumbers.clear();  // both files written in the table's order as it is now
+    gStoredBlocks.clear();  // both files written in the table's order as it is now
     ASSERT_EQ(saveLocoFile(), 1);
     ASSERT_EQ(toggleControlPostSession(13), 1);
     ASSERT_EQ(saveLayoutFile(), 1);
     openAgain();
+}
+
+// The sample stored out of number order with its connections generated again, then a session: both
+// trains stand where they stood.
+TEST(SampleTrains, GeneratingTheSamplesConnectionsKeepsBothLocomotivesOnTheTrack) {
+    RunningProgram program;
+    startOnTheSampleStoredOutOfOrder(program);
+    generateConnections();
+    startSessionWithoutTrack();
+    expectBothLocomotivesWhereTheyStood();
 }
 
 TEST(SampleTrains, ABlockOrderChangedInTheEditorMovesNoTrain) {
@@ -247,6 +250,56 @@ TEST(SampleTrains, ABlockOrderChangedInTheEditorMovesNoTrain) {
     openAgain();
     ASSERT_EQ(blockNumbersOfTheTable(), (std::vector<int16_t>{1, 2, 3, 5, 6}));
     expectASessionWithBothLocomotivesWhereTheyStood("opened after the layout was saved in number order");
+}
+
+// Block 1, on which the steam train stands, given the number 9 in the block dialog ("Gegevens blok").
+void renumberBlockOneToNine() {
+    gEditMode = kEditClickOpens;
+    gSelectedBlock = blockNumbered(1);
+    frmSektie->show();
+    frmSektie->edtNummer->selectAll();
+    QTest::keyClicks(frmSektie->edtNummer, "9");
+    frmSektie->btnOK->click();
+    ASSERT_FALSE(frmSektie->isVisible());
+    ASSERT_TRUE(blockNumbered(9));
+    gEditMode = 0;
+}
+
+// The session start of a layout whose structure changed: the direction question answered "Ja", and
+// "Verder gaan ?" too.
+void startSessionThroughTheQuestion() {
+    whenModal([](QWidget* modal) { clickButton(modal, "btnJa"); });
+    ASSERT_EQ(toggleControlPostSession(13), 0);
+    ASSERT_TRUE(frmEerstePunt->isVisible());
+    frmEerstePunt->btnJaClick();
+    ASSERT_TRUE(sessionRunning());
+    frmBoodschap->close();
+}
+
+// A block renumbered in the block dialog and the blocks sorted by "Verbindingen genereren" (block 9
+// goes last): no train moves, whether the layout is then saved and opened again, or a session starts
+// on the unsaved layout (its locomotives saved when it ends, then the layout opened again as stored).
+TEST(SampleTrains, ARenumberedBlockKeepsItsTrain) {
+    for (const bool saveTheLayout : {true, false}) {
+        SCOPED_TRACE(saveTheLayout ? "layout saved" : "session on the unsaved layout");
+        RunningProgram program;
+        startOnTheSampleStoredOutOfOrder(program);
+        renumberBlockOneToNine();
+        generateConnections({2, 3, 5, 6, 9});
+        if (saveTheLayout) {
+            ASSERT_EQ(saveLayoutFile(), 1);
+            openAgain();
+            expectASessionWithBothLocomotivesWhereTheyStood("opened after the save", 9);
+        } else {
+            startSessionThroughTheQuestion();
+            expectBothLocomotivesWhereTheyStood(9);
+            ASSERT_EQ(saveLocoFile(), 1);
+            ASSERT_EQ(toggleControlPostSession(13), 1);
+            openAgain();
+            ASSERT_EQ(blockNumbersOfTheTable(), kStoredOutOfOrder);
+            expectASessionWithBothLocomotivesWhereTheyStood("opened again, the layout unsaved");
+        }
+    }
 }
 
 // The sorted layout saved under another name ("Opslaan als"): the new layout and its copied
