@@ -169,7 +169,7 @@ bool CommandStationPass::run(SerialPort& port) {
 
 void CommandStationPass::sendWithReply(SerialPort& port, const P50Message& m) {
     writeAll(port, m.bytes, m.length);
-    if (m.readsReply) {
+    if (m.reply.kind != ReplyKind::None) {
         uint8_t reply;
         if (readReply(port, &reply, 1) != 1) markOverdue();
         else answerEnded(port);  // the reply is not evaluated; a longer one is dropped whole
