@@ -1,6 +1,7 @@
 #include "link/port/command_station_pass.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "link/buffers/link_buffers.h"
 #include "link/protocol/p50_protocol.h"
@@ -14,22 +15,22 @@ namespace {
 constexpr int kCtsChecks = 100;
 constexpr int kPollsBeforeSilence = 10;  // the 11th unanswered poll stops the trains
 constexpr int kMaxDiscard = 50;
-constexpr int kMaxSensorBytes = 50;
-constexpr int kMaxDrainedRecords = 255;
-// A reply the link gave up on is awaited for this many read time-outs (2 s at the 100 ms read
-// constant; stations were seen answering 1.5 s late), then read to its end in at most this many reads.
-constexpr int kOwedReplyReads = 20;
-constexpr int kMaxOwedReads = 30;
+constexpr int kChunk = 64;
+// Reads of one wait for answers: enough for the longest event list at one byte per read.
+constexpr int kMaxReads = kMaxReplyRecords * 5 + 16;
 // The line counts as quiet after this long without a byte (more than two byte times at 2400 baud).
 constexpr int kQuietMs = 10;
 constexpr int kMaxQuietRounds = 100;
 
-// Reads and drops what is waiting, up to n bytes.
-void discardWaiting(SerialPort& port, int n) {
-    uint8_t scrap[kMaxDiscard];
-    const int waiting = std::min({port.bytesWaiting(), n, kMaxDiscard});
-    if (waiting > 0) port.read(scrap, waiting);
+int64_t nowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
+
+int64_t readTimeoutUs(SerialPort& port) { return int64_t{port.timeouts().readConstant} * 1000; }
+
+bool isFeedback(ReplyKind k) { return k == ReplyKind::SensorEvents || k == ReplyKind::S88Image; }
+bool isEvents(ReplyKind k) { return k == ReplyKind::LocoEvents || k == ReplyKind::AccessoryEvents; }
 
 }  // namespace
 
@@ -53,74 +54,6 @@ void CommandStationPass::waitForCts(SerialPort& port) {
     }
 }
 
-// The command station answers in order: a reply that a read gave up on is still owed and comes before
-// the answer to anything sent after it, which would otherwise be read one reply behind from then on.
-// So before the next message the owed reply is awaited (bounded) and read with whatever follows it
-// until a whole read time-out passes in silence. When it does not come the station counts as silent:
-// later replies it owes are not awaited again until it answers something.
-void CommandStationPass::settleOwedReply(SerialPort& port) {
-    replyOverdue_ = false;
-    if (silent_) {
-        dropUntilQuiet(port);
-        return;
-    }
-    uint8_t scrap[kMaxDiscard];
-    int got = 0;
-    for (int read = 0; read < kOwedReplyReads && got == 0 && (!hooks_.open || hooks_.open()); ++read)
-        got = port.read(scrap, kMaxDiscard);
-    if (got == 0) {
-        silent_ = true;
-        return;
-    }
-    for (int read = 0; read < kMaxOwedReads && port.read(scrap, kMaxDiscard) > 0; ++read) {
-    }
-}
-
-// Drops what is waiting and what follows it until the line has been quiet for a while (bounded);
-// how many bytes were dropped. Nothing waiting costs nothing. A reply owed until then has come with
-// what was dropped.
-int CommandStationPass::dropUntilQuiet(SerialPort& port) {
-    int dropped = 0;
-    for (int round = 0; round < kMaxQuietRounds; ++round) {
-        const int waiting = std::min(port.bytesWaiting(), kMaxDiscard);
-        if (waiting <= 0) break;
-        discardWaiting(port, waiting);
-        dropped += waiting;
-        if (!hooks_.sleep(kQuietMs)) break;
-    }
-    if (dropped > 0) replyOverdue_ = false;
-    return dropped;
-}
-
-// True when nothing follows an answer that was read whole; an answer longer than its command allows
-// is dropped to its end and is not to be used.
-bool CommandStationPass::answerEnded(SerialPort& port) { return dropUntilQuiet(port) == 0; }
-
-int CommandStationPass::readReply(SerialPort& port, uint8_t* bytes, int n) {
-    const int got = port.read(bytes, n);
-    if (got > 0) silent_ = false;
-    return got;
-}
-
-void CommandStationPass::markOverdue() {
-    replyOverdue_ = true;
-    overdueReads_.fetch_add(1, std::memory_order_release);
-}
-
-// A short write goes on with the rest of the same message; a write that sends nothing ends it. What
-// the line still holds is no answer to this message: an owed reply, or bytes that came unasked.
-bool CommandStationPass::writeAll(SerialPort& port, const uint8_t* bytes, int n) {
-    if (replyOverdue_) settleOwedReply(port);
-    else dropUntilQuiet(port);
-    int sent = 0;
-    while (sent < n) {
-        const int w = port.write(bytes + sent, n - sent);
-        if (w <= 0) break;
-        sent += w;
-    }
-    return sent == n;
-}
-
 bool CommandStationPass::run(SerialPort& port) {
     if (gEmergencyState == 0 && !port.alive()) {
         hooks_.clearFeedback();
@@ -128,6 +61,15 @@ bool CommandStationPass::run(SerialPort& port) {
     }
     hooks_.selectFormat();
     if (cts_) waitForCts(port);
+    collect(port);
+
+    // A poll that waited for the line goes first once the line owes nothing, in the queue's order.
+    if (pendingPoll_ && lineClear()) {
+        const P50Message poll = *pendingPoll_;
+        pendingPoll_.reset();
+        sendPoll(port, poll, pendingCounted_);
+        return true;
+    }
 
     LinkCommand c;
     const RingTake t = gCommandQueue.take(c, false);
@@ -151,29 +93,38 @@ bool CommandStationPass::run(SerialPort& port) {
         std::find(switchedOn_.begin(), switchedOn_.end(), lastTurnout_) == switchedOn_.end())
         switchedOn_.push_back(lastTurnout_);
     if (!m.poll) {
-        sendWithReply(port, m);
-        return true;
-    }
-    writeAll(port, m.bytes, m.length);
-    if (readFeedback(port)) {
-        unansweredPolls_ = 0;
-        askAfterPoll(port);
-    } else if (unansweredPolls_ >= kPollsBeforeSilence) {
-        hooks_.emergencyStop(7);
-        unansweredPolls_ = 0;
+        sendCommand(port, m);
+    } else if (lineClear()) {
+        sendPoll(port, m, false);
     } else {
-        ++unansweredPolls_;
+        // Its answer would come behind the owed ones, which may never come: the poll waits for the line
+        // (a newer one takes the place of one still waiting) and counts as unanswered now.
+        pendingPoll_ = m;
+        pendingCounted_ = true;
+        countUnansweredPoll();
     }
     return true;
 }
 
-void CommandStationPass::sendWithReply(SerialPort& port, const P50Message& m) {
-    writeAll(port, m.bytes, m.length);
-    if (m.readsReply) {
-        uint8_t reply;
-        if (readReply(port, &reply, 1) != 1) markOverdue();
-        else answerEnded(port);  // the reply is not evaluated; a longer one is dropped whole
+// A short write goes on with the rest of the same message; a write that sends nothing loses it, and it
+// is owed nothing. Then the answer is awaited for one read time-out at most.
+std::optional<Reply> CommandStationPass::send(SerialPort& port, const P50Message& m) {
+    prepareLine(port);
+    int sent = 0;
+    while (sent < m.length) {
+        const int w = port.write(m.bytes + sent, m.length - sent);
+        if (w <= 0) break;
+        sent += w;
     }
+    if (sent < m.length || m.reply.kind == ReplyKind::None) return std::nullopt;
+    OwedReply owed = m.reply;
+    owed.sentAt = nowUs();
+    line_.owed.push_back(owed);
+    return awaitOwn(port);
+}
+
+void CommandStationPass::sendCommand(SerialPort& port, const P50Message& m) {
+    send(port, m);  // the answer of a command is not evaluated
     hooks_.showReply(m.bytes[0], m.length > 1 ? m.bytes[1] : 0);
 }
 
@@ -183,134 +134,202 @@ void CommandStationPass::switchSolenoidsOff(SerialPort& port, const LinkCommand&
     if (switchedOn_.empty()) switchedOn_.push_back(lastTurnout_);
     for (uint16_t address : switchedOn_) {
         lastTurnout_ = address;
-        sendWithReply(port, encodeCommand(c, true, lastTurnout_, hooks_.functionBits));
+        sendCommand(port, encodeCommand(c, true, lastTurnout_, hooks_.functionBits));
     }
     switchedOn_.clear();
 }
 
-bool CommandStationPass::readFeedback(SerialPort& port) {
-    return p50x_ ? readP50XFeedback(port) : readP50Feedback(port);
+// counted: the poll already counted as unanswered while it waited for the line.
+void CommandStationPass::sendPoll(SerialPort& port, const P50Message& m, bool counted) {
+    pendingCounted_ = false;
+    const std::optional<Reply> answer = send(port, m);
+    if (!answer) {
+        if (!counted) countUnansweredPoll();
+        return;
+    }
+    unansweredPolls_ = 0;
+    // An answer with more bytes than it may hold cannot tell which of them are the feedback.
+    if (endsHere(port)) applyFeedback(*answer);
+    askAfterPoll(port);
 }
 
-// XEvtSen: records of (module, byte, byte) up to module 0; only the bytes received are walked.
-bool CommandStationPass::readP50XFeedback(SerialPort& port) {
-    uint8_t bytes[kMaxSensorBytes];
-    int n = 0;
-    bool tooLong = false;
-    while (n < kMaxSensorBytes) {
-        if (readReply(port, bytes + n, 1) != 1) {
-            markOverdue();
-            break;
-        }
-        if (bytes[n++] == 0) {
-            tooLong = !answerEnded(port);
-            break;
-        }
-        const int want = std::min(2, kMaxSensorBytes - n);
-        const int got = readReply(port, bytes + n, want);
-        n += got;
-        if (got != want) {
-            markOverdue();
-            break;
-        }
+void CommandStationPass::countUnansweredPoll() {
+    if (unansweredPolls_ >= kPollsBeforeSilence) {
+        hooks_.emergencyStop(7);
+        unansweredPolls_ = 0;
+    } else {
+        ++unansweredPolls_;
     }
-    if (n == kMaxSensorBytes) dropUntilQuiet(port);  // what the buffer cannot hold is not read later
-    if (tooLong) return true;
-    SensorRecord last{};
-    const int modules =
-        walkSensorRecords(bytes, n, [](int index, uint8_t v) { gFeedbackImage.storeByte(index, v); }, &last);
-    if (modules > 0) {
-        gFeedbackImage.publish(gFeedbackByteCount);
-        hooks_.showFeedback(last.first, last.second);
-    }
-    return n > 0;
 }
 
-// P50: the image bytes of modules 1..m, in as many pieces as they come.
-bool CommandStationPass::readP50Feedback(SerialPort& port) {
-    const int want = std::clamp(static_cast<int>(gFeedbackByteCount), 0, kFeedbackImageSize);
-    uint8_t bytes[kFeedbackImageSize];
-    int n = 0;
-    while (n < want) {
-        const int got = readReply(port, bytes + n, want - n);
-        if (got <= 0) break;
-        n += got;
-    }
-    if (n < want) markOverdue();
-    // An image with more bytes than the modules hold cannot tell which of them are the image.
-    else if (!answerEnded(port)) return true;
-    for (int i = 0; i < n; ++i) gFeedbackImage.storeByte(i, bytes[i]);
-    if (n > 0 && n == want) gFeedbackImage.publish(want);
-    if (n >= 2) hooks_.showFeedback(bytes[(n - 2) & ~1], bytes[((n - 2) & ~1) + 1]);
-    return n > 0;
-}
-
+// Each question only while no command waits and the line owes nothing: a command goes first, and an
+// answer behind an owed one could not be told from it if that one never came.
 void CommandStationPass::askAfterPoll(SerialPort& port) {
-    if (queueEmpty()) checkPower(port);
-    if (gEmergencyState == 0 && queueEmpty()) readLocoEvents(port);
-    if (gEmergencyState == 0 && queueEmpty()) readAccessoryEvents(port);
+    if (queueEmpty() && lineClear()) checkPower(port);
+    if (gEmergencyState == 0 && queueEmpty() && lineClear()) askEvents(port, kXEvtLok);
+    if (gEmergencyState == 0 && queueEmpty() && lineClear()) askEvents(port, kXEvtTrn);
 }
 
+// The power state is taken only from a byte that answered its XStatus in time and came alone: a late
+// one is read as its answer and not believed, and whatever follows the byte is dropped until the line is
+// quiet; when something did follow, the link was not in step with the station.
 void CommandStationPass::checkPower(SerialPort& port) {
-    const P50Message q = encodeQuery(kXStatus, p50x_);
-    writeAll(port, q.bytes, q.length);
-    uint8_t status = 0;
-    const int got = readReply(port, &status, 1);
-    if (got != 1) markOverdue();
-    // Whatever follows the one byte is dropped until the line is quiet; when something did follow,
-    // the link was not in step with the station and the byte is not taken for the power state.
+    const std::optional<Reply> status = send(port, encodeQuery(kXStatus, p50x_));
+    if (!status) return;
     hooks_.sleep(kQuietMs);
     const bool alone = dropUntilQuiet(port) == 0;
-    if (got == 1 && alone && !(status & 0x08)) hooks_.emergencyStop(6);
+    if (alone && !(status->bytes[0] & 0x08)) hooks_.emergencyStop(6);
 }
 
-// XEvtLok: records of 5 bytes up to a record whose first byte is 0x80 or more. The records that fit
-// the link buffer are kept, the rest is read and dropped; they are applied only when the answer came
-// whole.
-void CommandStationPass::readLocoEvents(SerialPort& port) {
-    const P50Message q = encodeQuery(kXEvtLok, p50x_);
-    writeAll(port, q.bytes, q.length);
-    std::vector<uint8_t> records;
-    uint8_t chunk[5] = {};
-    int last = readReply(port, chunk, 1);
-    if (last != 1) markOverdue();
-    uint8_t recordStart = chunk[0];
-    for (int record = 0; last > 0 && recordStart < 0x80 && record < kMaxDrainedRecords; ++record) {
-        // The other 4 bytes of this record and the first byte of the next.
-        uint8_t rec[5] = {recordStart};
-        last = readReply(port, chunk, 5);
-        if (last != 5) {
-            markOverdue();
-            break;
-        }
-        std::copy(chunk, chunk + 4, rec + 1);
-        if (record < kMaxLocoEventRecords) records.insert(records.end(), rec, rec + 5);
-        recordStart = chunk[4];
-    }
-    if (last != 1 && last != 5) return;
-    if (recordStart < 0x80) {  // more records than are read: the rest is dropped, nothing applied
-        dropUntilQuiet(port);
-        return;
-    }
-    if (answerEnded(port) && !records.empty()) hooks_.locoEvents(records);
+void CommandStationPass::askEvents(SerialPort& port, uint8_t query) {
+    const std::optional<Reply> events = send(port, encodeQuery(query, p50x_));
+    if (events && endsHere(port)) applyEvents(*events);
 }
 
-// XEvtTrn: a count n, then n records of 2 bytes, all read and applied.
-void CommandStationPass::readAccessoryEvents(SerialPort& port) {
-    const P50Message q = encodeQuery(kXEvtTrn, p50x_);
-    writeAll(port, q.bytes, q.length);
-    uint8_t count = 0;
-    if (readReply(port, &count, 1) != 1) {
-        markOverdue();
-        return;
-    }
-    std::vector<uint8_t> records(2 * static_cast<size_t>(count));
-    int n = 0;
-    while (n < static_cast<int>(records.size())) {
-        const int got = readReply(port, records.data() + n, static_cast<int>(records.size()) - n);
+// --- reading the line ---
+
+// Before a message: what came meanwhile is read as the owed answers; when the line owes nothing, what is
+// there came unasked or is too much of an answer, and it is dropped until the line is quiet.
+void CommandStationPass::prepareLine(SerialPort& port) {
+    collect(port);
+    if (lineClear()) dropUntilQuiet(port);
+}
+
+// Reads what is waiting as the owed answers, without waiting; late answers are applied.
+void CommandStationPass::collect(SerialPort& port) {
+    uint8_t bytes[kChunk];
+    for (int read = 0; read < kMaxReads && !lineClear(); ++read) {
+        const int waiting = port.bytesWaiting();
+        if (waiting <= 0) break;
+        const int got = port.read(bytes, std::min({waiting, bytesStillNeeded(line_), kChunk}));
         if (got <= 0) break;
-        n += got;
+        feed(port, bytes, got, false);
     }
-    if (n != static_cast<int>(records.size())) markOverdue();
-    else if (answerEnded(port) && count != 0) hooks_.accessoryEvents(records);
+    settle(port, false);
+}
+
+// Reads until the answer to the message just written (the last one owed) has come whole, or a read
+// time-out passed without a byte. Answers owed before it come first and are applied as they come. Each
+// read asks for no more than the oldest owed answer still needs, so it never takes a byte of a later one.
+std::optional<Reply> CommandStationPass::awaitOwn(SerialPort& port) {
+    uint8_t bytes[kChunk];
+    bool quiet = false;
+    for (int read = 0; read < kMaxReads && !lineClear() && open(); ++read) {
+        const int got = port.read(bytes, std::min(bytesStillNeeded(line_), kChunk));
+        quiet = got <= 0;
+        if (quiet) break;
+        if (std::optional<Reply> own = feed(port, bytes, got, true)) return own;
+    }
+    if (!lineClear()) overdueReads_.fetch_add(1, std::memory_order_release);
+    settle(port, quiet);
+    return std::nullopt;
+}
+
+// n bytes read as the owed answers (at most one of them completes). The answer to the message awaited
+// is returned; an earlier one is a late answer and is applied here.
+std::optional<Reply> CommandStationPass::feed(SerialPort& port, const uint8_t* bytes, int n, bool awaitingOwn) {
+    lastByteAt_ = nowUs();
+    ParsedReplies parsed = parseReplies(std::move(line_), bytes, n);
+    line_ = std::move(parsed.line);
+    for (Reply& r : parsed.answers) {
+        if (r.cut) {
+            breakLine(port);
+            return std::nullopt;
+        }
+        if (awaitingOwn && lineClear()) return std::move(r);
+        takeLate(port, r);
+    }
+    return std::nullopt;
+}
+
+// A late answer carries what it would have carried in time. A late power state is not believed.
+void CommandStationPass::takeLate(SerialPort& port, const Reply& r) {
+    if (isFeedback(r.owed.kind)) {
+        unansweredPolls_ = 0;
+        if (endsHere(port)) applyFeedback(r);
+    } else if (isEvents(r.owed.kind)) {
+        if (endsHere(port)) applyEvents(r);
+    }
+}
+
+// Gives up owed answers that will not come. The station sends an answer whole: one that stopped midway
+// for a read time-out leaves the line out of step. It answers in order and at once unless it is late:
+// when it sent bytes after a message was written and was then quiet for a read time-out, it answered
+// that message (the count was off by one it never answered). And an answer with nothing at all after
+// its message for kGiveUpReadTimeouts read time-outs is not coming. quietRead: a read just waited its
+// whole time-out in vain.
+void CommandStationPass::settle(SerialPort& port, bool quietRead) {
+    if (lineClear()) return;
+    const int64_t now = nowUs();
+    const int64_t timeout = readTimeoutUs(port);
+    const bool quiet = quietRead || now - lastByteAt_ >= timeout;
+    if (!line_.partial.empty()) {
+        if (quiet) breakLine(port);
+        return;
+    }
+    while (!lineClear()) {
+        const OwedReply& oldest = line_.owed.front();
+        const bool answeredPast = quiet && oldest.sentAt <= lastByteAt_;
+        if (!answeredPast && now - oldest.sentAt < kGiveUpReadTimeouts * timeout) break;
+        line_.owed.pop_front();
+    }
+}
+
+// Nothing that comes now can be told apart: every owed answer is given up and the line emptied.
+void CommandStationPass::breakLine(SerialPort& port) {
+    line_ = {};
+    dropUntilQuiet(port);
+}
+
+// True when nothing follows a whole answer that could not be the next owed one; what follows the last
+// owed answer is dropped to its end, and that answer is not to be used.
+bool CommandStationPass::endsHere(SerialPort& port) { return !lineClear() || dropUntilQuiet(port) == 0; }
+
+// Drops what is waiting and what follows it until the line has been quiet for a while (bounded); how
+// many bytes were dropped. Nothing waiting costs nothing. Only while the line owes nothing.
+int CommandStationPass::dropUntilQuiet(SerialPort& port) {
+    int dropped = 0;
+    uint8_t scrap[kMaxDiscard];
+    for (int round = 0; round < kMaxQuietRounds; ++round) {
+        const int waiting = std::min(port.bytesWaiting(), kMaxDiscard);
+        if (waiting <= 0) break;
+        const int got = port.read(scrap, waiting);
+        if (got <= 0) break;
+        dropped += got;
+        if (!hooks_.sleep(kQuietMs)) break;
+    }
+    return dropped;
+}
+
+// --- what answers carry ---
+
+// XEvtSen: the records up to module 0 into the image; P50: the image bytes of modules 1..m.
+void CommandStationPass::applyFeedback(const Reply& r) {
+    const std::vector<uint8_t>& b = r.bytes;
+    const int n = static_cast<int>(b.size());
+    if (r.owed.kind == ReplyKind::SensorEvents) {
+        SensorRecord last{};
+        const auto store = [](int index, uint8_t v) { gFeedbackImage.storeByte(index, v); };
+        const int modules = walkSensorRecords(b.data(), n, store, &last);
+        if (modules > 0) {
+            gFeedbackImage.publish(gFeedbackByteCount);
+            hooks_.showFeedback(last.first, last.second);
+        }
+        return;
+    }
+    const int count = std::min(n, kFeedbackImageSize);
+    for (int i = 0; i < count; ++i) gFeedbackImage.storeByte(i, b[i]);
+    gFeedbackImage.publish(count);
+    if (count >= 2) hooks_.showFeedback(b[(count - 2) & ~1], b[((count - 2) & ~1) + 1]);
+}
+
+// XEvtLok: the first records that fit the link buffer, without the end byte; XEvtTrn: the 2n bytes.
+void CommandStationPass::applyEvents(const Reply& r) {
+    const std::vector<uint8_t>& b = r.bytes;
+    if (r.owed.kind == ReplyKind::LocoEvents) {
+        const size_t records = std::min((b.size() - 1) / 5, static_cast<size_t>(kMaxLocoEventRecords));
+        if (records > 0) hooks_.locoEvents(std::vector<uint8_t>(b.begin(), b.begin() + static_cast<long>(5 * records)));
+    } else if (b[0] != 0) {
+        hooks_.accessoryEvents(std::vector<uint8_t>(b.begin() + 1, b.end()));
+    }
 }

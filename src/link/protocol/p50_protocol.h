@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "link/model/command_ring.h"
+#include "link/protocol/p50_replies.h"
 
 constexpr uint8_t kP50XPrefix = 0x58;  // "X": a P50X command follows, in P50 mode
 constexpr uint8_t kXLok = 0x80;
@@ -30,9 +31,9 @@ constexpr uint8_t kXEvtSen = 0xCB;
 
 struct P50Message {
     uint8_t bytes[6] = {};
-    int length = 0;          // 0: nothing is sent for this command
-    bool poll = false;       // a feedback poll: the feedback follows
-    bool readsReply = false; // one reply byte follows
+    int length = 0;     // 0: nothing is sent for this command
+    bool poll = false;  // a feedback poll: the feedback follows
+    OwedReply reply;    // what the command station answers it with
 };
 
 // F1..F8 (F1 in bit 0) of the locomotive on the track with that number, else of the function decoder

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <source_location>
 #include <thread>
 
 #include "link/buffers/link_buffers.h"
@@ -13,6 +14,7 @@
 #include "link/port/fake_command_station.h"
 #include "platform/scripted_serial_port.h"
 #include "shell/model/app_state.h"
+#include "test_support.h"
 
 using namespace vestrel;
 using vestrel::test::FakeCommandStation;
@@ -61,8 +63,24 @@ public:
         if (port) port->setTimeouts({0, 0, readConstantMs, 0, 100});
     }
     ~Rig() { gCommandQueue.reset(); }
+    // Queues the command and runs passes, as the link thread does, until it has gone out and the line
+    // owes nothing any more (answers that come late included).
+    void send(const Bytes& b, const std::source_location& at = std::source_location::current()) {
+        queue(b);
+        settle(at);
+    }
+    void settle(const std::source_location& at = std::source_location::current()) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kStateWaitLimitMs);
+        while (!gCommandQueue.empty() || !pass.settled()) {
+            if (std::chrono::steady_clock::now() > end) {
+                testsupport::waitRanOut("the pass did not settle", at);
+                return;
+            }
+            if (!pass.run(*port)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     // Queues the command and runs one pass for it.
-    void send(const Bytes& b) {
+    void sendOnce(const Bytes& b) {
         queue(b);
         pass.run(*port);
     }
@@ -133,26 +151,26 @@ TEST(CommandStationPass, FeedbackIsPublishedWholeInP50AndP50X) {
 }
 
 TEST(CommandStationPass, SilenceStopsTheTrainsAtTheEleventhPoll) {
-    Rig rig(true, 10);
+    Rig rig(true);
     rig.station.setSilent(true);
-    for (int poll = 1; poll <= 10; ++poll) rig.send({0x81});
+    for (int poll = 1; poll <= 10; ++poll) rig.sendOnce({0x81});
     EXPECT_TRUE(rig.calls.stops.empty());
-    rig.send({0x81});
+    rig.sendOnce({0x81});
     EXPECT_EQ(rig.calls.stops, std::vector<int>{7});
     EXPECT_EQ(rig.pass.unansweredPolls(), 0) << "the count starts again";
 }
 
 TEST(CommandStationPass, AReplyThatComesAfterItsReadGaveUpIsNotTakenForTheNextOne) {
-    // The station answers the speed command only once the pass has given up waiting for it. The poll
-    // and the power check that follow still read their own answers. (The late byte comes at once after
-    // the read gave up; the read time-out is long enough for a busy machine to deliver it meanwhile.)
+    // The station answers the speed command only once the pass has given up waiting for it, and the
+    // poll is queued right then. The late byte is the speed command's: the poll and the power check that
+    // follow still read their own answers.
     for (bool p50x : {false, true}) {
         SCOPED_TRACE(p50x ? "P50X" : "P50");
         Rig rig(p50x, 1000);
         rig.station.setModule(1, 0x12, 0x34);
         rig.station.setModule(2, 0x00, 0x00);
         rig.station.holdNextAnswerUntil([&rig] { return rig.pass.overdueReads() > 0; });
-        rig.send({0x58, 0x80, 0x05, 0x00, 0x2E, 0x60});
+        rig.sendOnce({0x58, 0x80, 0x05, 0x00, 0x2E, 0x60});
         rig.send({0x82});
         EXPECT_TRUE(rig.calls.stops.empty()) << "the power check took a foreign byte";
         EXPECT_EQ(gFeedbackImage.byteAt(0), 0x12);
@@ -162,9 +180,10 @@ TEST(CommandStationPass, AReplyThatComesAfterItsReadGaveUpIsNotTakenForTheNextOn
 
 TEST(CommandStationPass, AfterAFaultyAnswerTheNextPollsAndCommandsReadTheirOwnReplies) {
     // A station that answers in order: one answer comes late (counted from the moment the link gave
-    // up on it), not at all, or with bytes too many. Then 20 rounds of a speed command and a poll
-    // with new feedback each: every poll reads its own image, the power check its own state, the
-    // event queries their own (empty) lists, and no read gives up. Bytes numbered from 0: XLok 80,
+    // up on it), not at all, or with bytes too many. A late list of locomotive events is applied when it
+    // comes. Then 20 rounds of a speed command and a poll with new feedback each: every poll reads its
+    // own image, the power check its own state, the event queries their own (empty) lists, and once the
+    // link is back in step (after the first round) no read gives up. Bytes numbered from 0: XLok 80,
     // XStatus A2 (bit 3 power on), XEvtLok C9, XEvtTrn CA, XEvtSen CB; P50 polls with 80 + modules.
     using Fault = FakeCommandStation::AnswerFault;
     struct Case {
@@ -175,34 +194,38 @@ TEST(CommandStationPass, AfterAFaultyAnswerTheNextPollsAndCommandsReadTheirOwnRe
         int delayMs;      // late: held back until the link gave up on it, then this long; 0 not late
         Fault fault;
         Bytes locoEvents;
+        size_t appliedRecords;  // of those, applied once the answer came
     };
     const Bytes xlok{0x58, 0x80, 0x05, 0x00, 0x2E, 0x60}, poll{0x82};
     Bytes twelve;
     for (int i = 0; i < 12; ++i) twelve.insert(twelve.end(), {0x01, 0x02, static_cast<uint8_t>(7 + i), 0x80, 0x02});
     twelve.push_back(0x80);
     const Case cases[] = {
-        {"XLok answer 0.4 s late", true, 0x80, xlok, 300, {}, {}},
-        {"XLok answer 1.5 s late", true, 0x80, xlok, 1400, {}, {}},
-        {"XEvtLok answer with one record late", true, 0xC9, poll, 300, {}, {0x01, 0x02, 0x07, 0x80, 0x02, 0x80}},
-        {"XEvtLok answer with 12 records late", true, 0xC9, poll, 300, {}, twelve},
-        {"XEvtSen answer late", true, 0xCB, poll, 300, {}, {}},
-        {"XStatus answer late", true, 0xA2, poll, 300, {}, {}},
-        {"XEvtTrn answer late", true, 0xCA, poll, 300, {}, {}},
-        {"XLok answer dropped", true, 0x80, xlok, 0, {{}, 0, true, {}, {}}, {}},
-        {"XLok answer with a byte before it", true, 0x80, xlok, 0, {{}, 0, false, {0x00}, {}}, {}},
-        {"XEvtSen answer with a byte after it", true, 0xCB, poll, 0, {{}, 0, false, {}, {0x00}}, {}},
-        {"XStatus answer with a byte after it", true, 0xA2, poll, 0, {{}, 0, false, {}, {0x00}}, {}},
-        {"XEvtLok answer with a byte after it", true, 0xC9, poll, 0, {{}, 0, false, {}, {0x01}}, {}},
-        {"P50: S88 answer 1.5 s late", false, 0x82, poll, 1400, {}, {}},
-        {"P50: S88 answer dropped", false, 0x82, poll, 0, {{}, 0, true, {}, {}}, {}},
-        {"P50: S88 answer with a byte before it", false, 0x82, poll, 0, {{}, 0, false, {0x00}, {}}, {}},
-        {"P50: S88 answer with a byte after it", false, 0x82, poll, 0, {{}, 0, false, {}, {0x00}}, {}},
-        {"P50: XLok answer 0.4 s late", false, 0x80, xlok, 300, {}, {}},
-        {"P50: XEvtTrn answer with a byte before it", false, 0xCA, poll, 0, {{}, 0, false, {0x01}, {}}, {}},
+        {"XLok answer 0.4 s late", true, 0x80, xlok, 300, {}, {}, 0},
+        {"XLok answer 1.5 s late", true, 0x80, xlok, 1400, {}, {}, 0},
+        {"XEvtLok answer with one record late", true, 0xC9, poll, 300, {}, {0x01, 0x02, 0x07, 0x80, 0x02, 0x80}, 1},
+        {"XEvtLok answer with 12 records late", true, 0xC9, poll, 300, {}, twelve, kMaxLocoEventRecords},
+        {"XEvtSen answer late", true, 0xCB, poll, 300, {}, {}, 0},
+        {"XStatus answer late", true, 0xA2, poll, 300, {}, {}, 0},
+        {"XEvtTrn answer late", true, 0xCA, poll, 300, {}, {}, 0},
+        {"XLok answer dropped", true, 0x80, xlok, 0, {{}, 0, true, {}, {}}, {}, 0},
+        {"XEvtSen answer dropped", true, 0xCB, poll, 0, {{}, 0, true, {}, {}}, {}, 0},
+        {"XLok answer with a byte before it", true, 0x80, xlok, 0, {{}, 0, false, {0x00}, {}}, {}, 0},
+        {"XEvtSen answer with a byte after it", true, 0xCB, poll, 0, {{}, 0, false, {}, {0x00}}, {}, 0},
+        {"XStatus answer with a byte before it", true, 0xA2, poll, 0, {{}, 0, false, {0x00}, {}}, {}, 0},
+        {"XStatus answer with a byte after it", true, 0xA2, poll, 0, {{}, 0, false, {}, {0x00}}, {}, 0},
+        {"XEvtLok answer with a byte after it", true, 0xC9, poll, 0, {{}, 0, false, {}, {0x01}}, {}, 0},
+        {"P50: S88 answer 1.5 s late", false, 0x82, poll, 1400, {}, {}, 0},
+        {"P50: S88 answer dropped", false, 0x82, poll, 0, {{}, 0, true, {}, {}}, {}, 0},
+        {"P50: S88 answer with a byte before it", false, 0x82, poll, 0, {{}, 0, false, {0x00}, {}}, {}, 0},
+        {"P50: S88 answer with a byte after it", false, 0x82, poll, 0, {{}, 0, false, {}, {0x00}}, {}, 0},
+        {"P50: XLok answer 0.4 s late", false, 0x80, xlok, 300, {}, {}, 0},
+        {"P50: XStatus answer with a byte before it", false, 0xA2, poll, 0, {{}, 0, false, {0x00}, {}}, {}, 0},
+        {"P50: XEvtTrn answer with a byte before it", false, 0xCA, poll, 0, {{}, 0, false, {0x01}, {}}, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // A read gives up after 200 ms, so an owed answer is awaited up to 4 s.
+        // A read gives up after 200 ms.
         Rig rig(c.p50x, 200);
         ASSERT_TRUE(rig.port);
         rig.station.setModule(1, 0x11, 0x22);
@@ -215,10 +238,9 @@ TEST(CommandStationPass, AfterAFaultyAnswerTheNextPollsAndCommandsReadTheirOwnRe
             fault.delayMs = c.delayMs;
         }
         rig.station.scheduleFault(c.command, fault);
-        rig.send(c.trigger);
+        rig.sendOnce(c.trigger);  // the commands after it go on at once
         const size_t after = rig.station.messages().size();
-        const int overdue = rig.pass.overdueReads();
-        rig.calls.locoEvents.clear();
+        int overdue = 0;
         for (int round = 0; round < 20; ++round) {
             SCOPED_TRACE(round);
             const uint8_t v = static_cast<uint8_t>(round);
@@ -228,11 +250,17 @@ TEST(CommandStationPass, AfterAFaultyAnswerTheNextPollsAndCommandsReadTheirOwnRe
             rig.send(poll);
             ASSERT_EQ((Bytes{gFeedbackImage.byteAt(0), gFeedbackImage.byteAt(1), gFeedbackImage.byteAt(2), gFeedbackImage.byteAt(3)}),
                       (Bytes{v, static_cast<uint8_t>(0x80 | v), static_cast<uint8_t>(~v), static_cast<uint8_t>(0x40 | v)}));
+            if (round == 0) overdue = rig.pass.overdueReads();
         }
         EXPECT_TRUE(rig.calls.stops.empty()) << "a false stop, first reason " << (rig.calls.stops.empty() ? 0 : rig.calls.stops[0]);
         EXPECT_TRUE(rig.calls.accessoryEvents.empty()) << "accessories the station never reported";
-        EXPECT_TRUE(rig.calls.locoEvents.empty());
-        EXPECT_EQ(rig.pass.overdueReads(), overdue) << "a read gave up after the fault";
+        if (c.appliedRecords == 0) {
+            EXPECT_TRUE(rig.calls.locoEvents.empty());
+        } else {
+            ASSERT_EQ(rig.calls.locoEvents.size(), 1u) << "the late list is applied once";
+            EXPECT_EQ(rig.calls.locoEvents[0], Bytes(c.locoEvents.begin(), c.locoEvents.begin() + 5 * c.appliedRecords));
+        }
+        EXPECT_EQ(rig.pass.overdueReads(), overdue) << "a read gave up after the link was back in step";
         // Every round sent its command, its poll and the three questions after it.
         EXPECT_EQ(rig.station.messagesSoFar().size(), after + 20 * 5);
     }

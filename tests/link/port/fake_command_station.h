@@ -1,9 +1,10 @@
 #pragma once
 // A command station on the master side of a pseudo-terminal, speaking P50 (with "X" commands) or
-// P50X alone, on a thread of its own. It answers from its feedback modules, its power state and the
-// events a test gives it, in order, as a serial station does; it can fall silent, answer in pieces,
-// answer one command late, not at all, or with bytes too many, send bytes unasked, or go away
-// (master closed). Every message it received is logged.
+// P50X alone. It answers from its feedback modules, its power state and the events a test gives it,
+// in order, as a serial station does: one thread reads and logs the messages, another sends their
+// answers one after the other, so that an answer held back holds back every answer after it while the
+// messages still come in. It can fall silent, answer in pieces, answer a command late, not at all, or
+// with bytes too many, send bytes unasked, or go away (master closed).
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,7 +27,10 @@ namespace vestrel::test {
 
 class FakeCommandStation {
 public:
-    explicit FakeCommandStation(bool p50x) : p50x_(p50x) { thread_ = std::thread([this] { run(); }); }
+    explicit FakeCommandStation(bool p50x) : p50x_(p50x) {
+        thread_ = std::thread([this] { run(); });
+        answerer_ = std::thread([this] { sendAnswers(); });
+    }
     ~FakeCommandStation() { stopThread(); }
 
     PtyPair& pty() { return pty_; }
@@ -36,8 +41,8 @@ public:
     void setSilent(bool s) { silent_ = s; }
     // Answers one byte at a time with a pause between.
     void setPieces(bool p) { pieces_ = p; }
-    // Holds the answer to the next command back until `due` says so (and reads nothing meanwhile): a
-    // reply that comes late, after the other side stopped waiting for it.
+    // Holds the answer to the next command back until `due` says so: a reply that comes late, after the
+    // other side stopped waiting for it. The answers to later messages follow it.
     void holdNextAnswerUntil(std::function<bool()> due) {
         std::lock_guard<std::mutex> l(m_);
         due_ = std::move(due);
@@ -45,7 +50,7 @@ public:
     // A fault of the next answer to one command: its P50X code (also behind the "X" of P50), or the
     // feedback poll byte of P50.
     struct AnswerFault {
-        std::function<bool()> due;  // late: held back until this holds (reading nothing meanwhile) ...
+        std::function<bool()> due;  // late: held back until this holds ...
         int delayMs = 0;            // ... and this long after
         bool dropped = false;
         std::vector<uint8_t> before, after;  // bytes too many, around the answer
@@ -67,6 +72,12 @@ public:
     void closeMaster() {
         stopThread();
         pty_.closeMaster();
+    }
+
+    // True while an answer waits its turn or is being held back.
+    bool answering() const {
+        std::lock_guard<std::mutex> l(m_);
+        return !answers_.empty() || holding_;
     }
 
     // --- what it received ---
@@ -100,9 +111,18 @@ public:
     }
 
 private:
+    // An answer waiting its turn.
+    struct Pending {
+        std::vector<uint8_t> bytes;
+        std::function<bool()> due;
+        int delayMs = 0;
+    };
+
     void stopThread() {
         stop_ = true;
+        answersChanged_.notify_all();
         if (thread_.joinable()) thread_.join();
+        if (answerer_.joinable()) answerer_.join();
     }
     bool nextByte(uint8_t& b) {
         while (!stop_) {
@@ -126,38 +146,60 @@ private:
         }
         return true;
     }
+    // Queues the answer behind those not sent yet.
     void answer(uint8_t command, std::vector<uint8_t> a) {
         if (silent_ || a.empty()) return;
-        std::function<bool()> due;
+        Pending p;
         AnswerFault fault;
         {
             std::lock_guard<std::mutex> l(m_);
-            due = std::exchange(due_, {});
+            p.due = std::exchange(due_, {});
             auto it = faults_.find(command);
             if (it != faults_.end()) {
                 fault = std::move(it->second);
                 faults_.erase(it);
-                if (fault.due) due = fault.due;
+                if (fault.due) p.due = fault.due;
             }
+            if (fault.dropped) return;
+            p.delayMs = fault.delayMs;
+            p.bytes = fault.before;
+            p.bytes.insert(p.bytes.end(), a.begin(), a.end());
+            p.bytes.insert(p.bytes.end(), fault.after.begin(), fault.after.end());
+            answers_.push_back(std::move(p));
         }
-        if (fault.dropped) return;
-        a.insert(a.begin(), fault.before.begin(), fault.before.end());
-        a.insert(a.end(), fault.after.begin(), fault.after.end());
-        // A generous limit: only a broken test waits that long.
-        for (int i = 0; due && !due() && i < 60000 && !stop_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
-        if (!pieces_) {
-            std::lock_guard<std::mutex> l(m_);
-            pty_.send(a);
-            return;
-        }
-        for (uint8_t b : a) {
+        answersChanged_.notify_all();
+    }
+    // Sends the answers in order, each when it is due.
+    void sendAnswers() {
+        while (!stop_) {
+            Pending p;
             {
-                std::lock_guard<std::mutex> l(m_);
-                pty_.send({b});
+                std::unique_lock<std::mutex> l(m_);
+                answersChanged_.wait(l, [this] { return stop_ || !answers_.empty(); });
+                if (stop_) return;
+                p = std::move(answers_.front());
+                answers_.pop_front();
+                holding_ = true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // A generous limit: only a broken test waits that long.
+            for (int i = 0; p.due && !p.due() && i < 60000 && !stop_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (p.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(p.delayMs));
+            if (!pieces_) {
+                std::lock_guard<std::mutex> l(m_);
+                pty_.send(p.bytes);
+                holding_ = false;
+                continue;
+            }
+            for (uint8_t b : p.bytes) {
+                {
+                    std::lock_guard<std::mutex> l(m_);
+                    pty_.send({b});
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            std::lock_guard<std::mutex> l(m_);
+            holding_ = false;
         }
     }
     std::vector<uint8_t> p50Image(int modules) {
@@ -246,9 +288,12 @@ private:
     std::vector<uint8_t> locoEvents_, accessoryEvents_, sensorAnswer_;
     std::vector<std::vector<uint8_t>> messages_;
     bool power_ = true;
+    bool holding_ = false;  // an answer taken from the queue and not sent yet
     std::atomic<bool> silent_{false}, pieces_{false}, stop_{false}, markerPending_{false};
     std::function<bool()> due_;
-    std::thread thread_;
+    std::deque<Pending> answers_;
+    std::condition_variable answersChanged_;
+    std::thread thread_, answerer_;
 };
 
 }  // namespace vestrel::test

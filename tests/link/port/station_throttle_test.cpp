@@ -23,24 +23,6 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-// By default DCC with 28 steps, whose direction travels in the speed command; standing.
-LocoRec* addLoco(int number, uint8_t mode, char direction, uint8_t decoderType = 4, int steps = 28, int step = 0) {
-    auto l = std::make_unique<LocoRec>();
-    l->number = static_cast<int16_t>(number);
-    l->run.speedSteps = static_cast<int16_t>(steps);
-    l->maxStep = static_cast<int16_t>(steps);
-    l->decoderType = decoderType;
-    l->targetStep = l->currentStep = static_cast<int16_t>(step);
-    l->run.lastStepSent = static_cast<uint8_t>(step);
-    l->mode = mode;
-    l->running = 1;
-    l->direction = direction;
-    for (int j = 0; j < kSpeedTableSize; ++j) l->speedTable[j] = static_cast<uint8_t>(j);
-    LocoRec* loco = gLocs.append(std::move(l));
-    gLocsOnTrack.append(loco);
-    return loco;
-}
-
 // The XLok messages the station received for an address, without the "X" of P50.
 std::vector<Bytes> xlok(const FakeCommandStation& station, int address) {
     std::vector<Bytes> out;

@@ -30,7 +30,7 @@ TEST(P50Protocol, CommandsOnTheWire) {
         Bytes queued;
         Bytes p50;   // P50 + P50X
         Bytes p50x;  // P50X alone
-        bool reply50, reply50x;
+        bool reply50, reply50x;  // the command station answers it
     };
     const Row rows[] = {
         {{0x58, 0x80, 0x05, 0x00, 0x2E, 0x60}, {0x58, 0x80, 0x05, 0x00, 0x2E, 0x60}, {0x80, 0x05, 0x00, 0x2E, 0x60}, true, true},
@@ -40,17 +40,17 @@ TEST(P50Protocol, CommandsOnTheWire) {
         {{0x4B, 0x05, 0x00}, {0x4B, 0x05}, {0x88, 0x05, 0x00, 0x1B}, false, true},
         {{0x60}, {0x60}, {0xA7}, false, true},
         {{0x61}, {0x61}, {0xA6}, false, true},
-        {{0x81}, {0x81}, {0xCB}, false, false},
-        {{0x9F}, {0x9F}, {0xCB}, false, false},
+        {{0x81}, {0x81}, {0xCB}, true, true},
+        {{0x9F}, {0x9F}, {0xCB}, true, true},
     };
     for (const Row& r : rows) {
         uint16_t last = 0;
         const P50Message a = encodeCommand(command(r.queued), false, last, functionBits);
         EXPECT_EQ(wire(a), r.p50) << int(r.queued[0]);
-        EXPECT_EQ(a.readsReply, r.reply50) << int(r.queued[0]);
+        EXPECT_EQ(a.reply.kind != ReplyKind::None, r.reply50) << int(r.queued[0]);
         const P50Message b = encodeCommand(command(r.queued), true, last, functionBits);
         EXPECT_EQ(wire(b), r.p50x) << int(r.queued[0]);
-        EXPECT_EQ(b.readsReply, r.reply50x) << int(r.queued[0]);
+        EXPECT_EQ(b.reply.kind != ReplyKind::None, r.reply50x) << int(r.queued[0]);
         EXPECT_EQ(a.poll, (r.queued[0] & 0xE0) == 0x80);
         EXPECT_EQ(b.poll, a.poll);
     }
