@@ -5,6 +5,10 @@
 // The first copy into a fresh client is measured in fresh processes of this program, one copy each: a
 // client that has just started, shown its window and answered its start dialog, and holds nothing else
 // that an earlier copy left (fonts, back buffer, canvas size, caches). Later copies run in this process.
+// Its first redraw begins with the window's growth to the server's canvas (new images of several
+// megabytes each), reported also on its own, with the page faults of the whole redraw: a count that
+// does not depend on the machine's load, and a first touch of new memory that costs more than drawing
+// on some machines (virtual ones above all).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <ctime>
 #include <cstring>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,6 +52,13 @@ double threadCpuUs() {
     timespec t{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// Page faults of this thread so far (each first touch of a page of new memory is one).
+long threadPageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 // The banner, then the copy for a client at state 3, one send pass per read.
@@ -175,11 +187,15 @@ int runFreshClient(int argc, char** argv, const char* readsPath) {
     const std::vector<Bytes> reads = readReads(readsPath);
     CopyTimes times;
     receiveCopy(reads, times);
+    const long faults = threadPageFaults();
     const double start = threadCpuUs();
+    runScheduledCanvasResize();  // what the redraw does first; timed apart
+    const double growth = threadCpuUs() - start;
     runScheduledFullRedraw();
     const double redraw = threadCpuUs() - start;
-    std::printf("copy %f %f %f %f %d %zu %d\n", times.whole, times.worst, times.worstBanner, redraw, times.failures,
-                reads.size(), static_cast<int>(gLocsOnTrack.count()));
+    std::printf("copy %f %f %f %f %d %zu %d %f %ld\n", times.whole, times.worst, times.worstBanner, redraw,
+                times.failures, reads.size(), static_cast<int>(gLocsOnTrack.count()), growth,
+                threadPageFaults() - faults);
     std::fflush(stdout);
     destroyForms();
     return 0;
@@ -201,7 +217,7 @@ void BM_FirstCopyIntoAFreshClientProcess(benchmark::State& state) {
     const QString readsPath = folder.filePath("reads");
     writeReads(readsPath, reads);
     clearTrainTables();
-    std::vector<double> worst, banner, redraw;
+    std::vector<double> worst, banner, redraw, growth, faults;
     int failures = 0;
     int trains = -1;
     for (auto _ : state) {
@@ -214,10 +230,10 @@ void BM_FirstCopyIntoAFreshClientProcess(benchmark::State& state) {
         client.waitForFinished(120000);
         std::istringstream said(client.readAllStandardOutput().toStdString());
         std::string word;
-        double whole = 0, w = 0, b = 0, r = 0;
+        double whole = 0, w = 0, b = 0, r = 0, g = 0, f = 0;
         int failed = 1, trainsShown = -1;
         size_t readCount = 0;
-        said >> word >> whole >> w >> b >> r >> failed >> readCount >> trainsShown;
+        said >> word >> whole >> w >> b >> r >> failed >> readCount >> trainsShown >> g >> f;
         if (word != "copy" || readCount != reads.size()) {
             state.SkipWithError("the fresh client said no figures");
             break;
@@ -226,6 +242,8 @@ void BM_FirstCopyIntoAFreshClientProcess(benchmark::State& state) {
         worst.push_back(w);
         banner.push_back(b);
         redraw.push_back(r);
+        growth.push_back(g);
+        faults.push_back(f);
         failures += failed;
         trains = trainsShown;
     }
@@ -236,6 +254,8 @@ void BM_FirstCopyIntoAFreshClientProcess(benchmark::State& state) {
     state.counters["first_copy_banner_read_us"] = median(banner);
     state.counters["first_redraw_us"] = median(redraw);
     state.counters["first_redraw_us_max"] = redraw.empty() ? 0 : *std::max_element(redraw.begin(), redraw.end());
+    state.counters["first_redraw_growth_us"] = median(growth);
+    state.counters["first_redraw_page_faults"] = median(faults);
     state.counters["trains"] = trains;
     state.counters["failed_reads"] = failures;
     gNetLinkState = 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/pixel_memory.h"
 #include "platform/text_codec.h"
 
 namespace vestrel {
@@ -371,9 +372,13 @@ Canvas& Canvas::operator=(const Canvas& other) {
 Canvas::~Canvas() { finishPainting(); }
 
 void Canvas::resize(int width, int height, TColor fill) {
-    finishPainting();
-    image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    resizeForOverwrite(width, height);
     image_.fill(toQColor(fill));
+}
+
+void Canvas::resizeForOverwrite(int width, int height) {
+    finishPainting();
+    image_ = newPixelImage(std::max(width, 1), std::max(height, 1));
     noteAllDrawn();
 }
 

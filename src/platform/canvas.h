@@ -92,6 +92,9 @@ public:
     ~Canvas();
 
     void resize(int width, int height, TColor fill = clWhite);
+    // The same without the fill, for a caller that draws every pixel next (a copy over the whole): the
+    // pixels are undefined until then.
+    void resizeForOverwrite(int width, int height);
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
     // The image as drawn so far. A reference stays valid until the next drawing on this canvas.

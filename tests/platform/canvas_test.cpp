@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -121,6 +122,31 @@ TEST(Canvas, CopyRectCopiesPixels) {
     EXPECT_EQ(b.Pixel(1, 1), clRed);
     EXPECT_EQ(b.Pixel(0, 0), clWhite);
     EXPECT_EQ(b.Pixel(6, 6), clBlack);
+}
+
+// A canvas the size of a large window lies in pixel memory of its own: it draws, copies, hands out
+// its image and changes size as a small one does, and a copy drawn on has pixels of its own.
+TEST(Canvas, AWindowSizedCanvasDrawsCopiesAndResizesAsASmallOne) {
+    Canvas big(1600, 1200, clSilver);
+    EXPECT_EQ(big.Pixel(0, 0), clSilver);
+    EXPECT_EQ(big.Pixel(1599, 1199), clSilver);
+    big.Pen.Color = clRed;
+    big.MoveTo(0, 1199);
+    big.LineTo(1600, 1199);
+    Canvas copy(big);
+    copy.SetPixel(5, 1199, clBlue);
+    EXPECT_EQ(big.Pixel(5, 1199), clRed);
+    EXPECT_EQ(copy.Pixel(5, 1199), clBlue);
+    EXPECT_EQ(copy.Pixel(1599, 1199), clRed);
+    const QImage shown = std::as_const(big).image();  // as a widget keeps it while painting
+    big.resize(10, 10, clWhite);
+    EXPECT_EQ(shown.pixel(1599, 1199), qRgb(255, 0, 0));
+    big.resizeForOverwrite(1700, 1300);
+    ASSERT_EQ(big.width(), 1700);
+    ASSERT_EQ(big.height(), 1300);
+    big.CopyRect({0, 0, 1600, 1200}, copy, {0, 0, 1600, 1200});
+    EXPECT_EQ(big.Pixel(5, 1199), clBlue);
+    EXPECT_EQ(big.Pixel(1599, 0), clSilver);
 }
 
 namespace {

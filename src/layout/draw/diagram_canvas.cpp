@@ -22,8 +22,13 @@ void runScheduledCanvasResize() {
     if (resize) resize();
 }
 
-void recreateBackBuffer() {
-    gBackBufferImage = std::make_unique<vestrel::Canvas>(gCanvasSize.width, gCanvasSize.height, kBackgroundColour);
+void recreateBackBuffer(bool filled) {
+    auto next = std::make_unique<vestrel::Canvas>();
+    if (filled)
+        next->resize(gCanvasSize.width, gCanvasSize.height, kBackgroundColour);
+    else
+        next->resizeForOverwrite(gCanvasSize.width, gCanvasSize.height);
+    gBackBufferImage = std::move(next);
     gBackBuffer = gBackBufferImage.get();
 }
 

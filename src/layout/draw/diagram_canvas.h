@@ -10,8 +10,9 @@ extern vestrel::Canvas* gDiagramCanvas;
 // A copy of the background and the static elements, so that moving trains can restore what lies under them.
 extern vestrel::Canvas* gBackBuffer;
 
-// Frees the back buffer and makes it again at the canvas size.
-void recreateBackBuffer();
+// Frees the back buffer and makes it again at the canvas size, filled with the background colour, or
+// unfilled for a caller that draws every pixel of it next.
+void recreateBackBuffer(bool filled = true);
 
 // The canvases one drawing goes to: the diagram canvas, then the back buffer when asked for and when it is
 // a different canvas. Returns how many were written to out.

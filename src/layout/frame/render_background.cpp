@@ -93,8 +93,9 @@ void drawBackground(int mode) {
     if (!sessionRunning()) drawGrid(c);
     if (mode && gBackBuffer && gBackBuffer != gDiagramCanvas) {
         // The back buffer keeps what lies under moving trains over the whole diagram: a diagram that grew
-        // (a larger layout loaded) takes it along, or trains beyond its old edge could not be erased.
-        if (gBackBuffer->width() < c.width() || gBackBuffer->height() < c.height()) recreateBackBuffer();
+        // (a larger layout loaded) takes it along, or trains beyond its old edge could not be erased. The
+        // copy and the clearing beyond it below cover every pixel of it: no fill first.
+        if (gBackBuffer->width() < c.width() || gBackBuffer->height() < c.height()) recreateBackBuffer(false);
         gBackBuffer->CopyRect(area, c, area);
         clearBeyond(*gBackBuffer, area);
     }

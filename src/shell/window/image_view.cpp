@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <utility>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
@@ -28,9 +29,16 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) { emit mouseUp(event); }
 void resizeCanvasKeeping(vestrel::Canvas& canvas, int width, int height, vestrel::TColor fill) {
     if (!canvas.isNull() && canvas.width() == width && canvas.height() == height) return;
     const QImage old = canvas.image();
-    canvas.resize(width, height, fill);
-    if (!old.isNull()) {
-        QPainter p(&canvas.image());
-        p.drawImage(0, 0, old);
+    if (old.isNull()) {
+        canvas.resize(width, height, fill);
+        return;
     }
+    // Each pixel of the new image is written once: the old picture, then the fill beside and below it.
+    canvas.resizeForOverwrite(width, height);
+    const int w = canvas.width(), h = canvas.height();
+    QPainter p(&canvas.image());
+    p.drawImage(0, 0, old);
+    const QColor colour = vestrel::toQColor(fill);
+    if (w > old.width()) p.fillRect(old.width(), 0, w - old.width(), h, colour);
+    if (h > old.height()) p.fillRect(0, old.height(), std::min(w, old.width()), h - old.height(), colour);
 }

@@ -91,6 +91,12 @@ TEST_F(DiagramRedraw, TheBackBufferGrowsWithTheDiagram) {
     const int x = diagram().width() - 2, y = diagram().height() - 2;
     EXPECT_EQ(back().Pixel(x, y), diagram().Pixel(x, y));
     EXPECT_EQ(back().Pixel(x, y), kSilver);
+    // Every pixel of the grown buffer is drawn: it shows what a buffer made at that size, filled with
+    // the background, shows after the same redraw.
+    const QImage grown = back().image().copy();
+    recreateBackBuffer();
+    redrawSchema(1);
+    EXPECT_TRUE(back().image() == grown);
 }
 
 TEST_F(DiagramRedraw, ToolBarAndLegendOnTheWindowInEditorMode) {
