@@ -369,7 +369,8 @@ protected:
                 {"l", [] { key(Qt::Key_L); }},
                 {"i", [] { key(Qt::Key_I); }},
                 {"left click", [] { clickAt({520, 360}); }},
-                {"right click", [] { clickAt({520, 360}, Qt::RightButton); }}};
+                {"right click", [] { clickAt({520, 360}, Qt::RightButton); }},
+                {"F10", [] { key(Qt::Key_F10); }}};
     }
 };
 
