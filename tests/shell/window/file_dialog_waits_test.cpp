@@ -64,6 +64,11 @@ protected:
         userOn(button->window());
         button->click();
     }
+    static void menu(QAction* TfrmSchema::*item) { (frmSchema->*item)->trigger(); }
+    // The save question's three answers.
+    static void ja() { press(frmBestandOpslaan->btnJa); }
+    static void neen() { press(frmBestandOpslaan->btnNeen); }
+    static void annuleren() { press(frmBestandOpslaan->btnAnnuleren); }
     static void typeName(const char* name) {
         userOn(frmBestandNieuw);
         QTest::keyClicks(frmBestandNieuw->edtNaam, name);
@@ -197,7 +202,6 @@ protected:
         redrawSchema(1);
         userOn(frmSchema);
     }
-    static void menu(QAction* TfrmSchema::*item) { (frmSchema->*item)->trigger(); }
     static void expectLayout(const char* name, int tracks, bool changed) {
         EXPECT_TRUE(frmSchema->isVisible());
         EXPECT_EQ(gLayoutFileName, name);
@@ -230,9 +234,6 @@ TEST_F(LayoutFileDialogs, TheSaveQuestionsAnswerIsTheSameAfterAKeyOrClick) {
             expectQuestion("Wilt u de spoorbaan opslaan ?");
         };
     };
-    const auto ja = [] { press(frmBestandOpslaan->btnJa); };
-    const auto neen = [] { press(frmBestandOpslaan->btnNeen); };
-    const auto annuleren = [] { press(frmBestandOpslaan->btnAnnuleren); };
     const auto left = [](bool savedFirst) {
         return [savedFirst] {
             EXPECT_FALSE(frmSchema->isVisible()) << "the program still runs";
@@ -355,7 +356,6 @@ protected:
             fs::remove("test.loc");
         }
     }
-    static void menu(QAction* TfrmSchema::*item) { (frmSchema->*item)->trigger(); }
     static bool saved() { return fs::exists("test.loc"); }
     static void expectSession(bool running, const char* locoFile) {
         EXPECT_TRUE(frmSchema->isVisible());
@@ -384,9 +384,6 @@ TEST_F(LocoFileDialogs, TheSaveQuestionsAnswerIsTheSameAfterAKeyOrClick) {
         };
     };
     const auto byMenu = [asked](QAction* TfrmSchema::*item) { return asked([item] { menu(item); }); };
-    const auto ja = [] { press(frmBestandOpslaan->btnJa); };
-    const auto neen = [] { press(frmBestandOpslaan->btnNeen); };
-    const auto annuleren = [] { press(frmBestandOpslaan->btnAnnuleren); };
     const auto running = [](bool savedFirst, std::function<void()> next) {
         return [savedFirst, next] {
             EXPECT_EQ(saved(), savedFirst);
@@ -506,7 +503,7 @@ TEST_F(LocoFileDialogs, AStopRefusedAfterTheQuestionLeavesTheNextStopAsking) {
     key(Qt::Key_F10);
     expectQuestion("Wilt u de locs opslaan in bestand test.loc?");
     gLocsOnTrack[0]->shownSpeed = 40;
-    press(frmBestandOpslaan->btnNeen);
+    neen();
     EXPECT_TRUE(sessionRunning());
     expectNothingPending();
     gLocsOnTrack[0]->shownSpeed = 0;
