@@ -128,10 +128,11 @@ TfrmBestandNieuw::TfrmBestandNieuw(QWidget* parent) : TFormDialog(parent) {
 }
 
 void TfrmBestandNieuw::FormActivate() {
+    mode_ = gEditMode;
     if (gActiveDialog == kNameDialog) return;
     showMousePointer();
     edtNaam->clear();
-    const uint32_t m = gEditMode;
+    const uint32_t m = mode_;
     if (m == kEditSaveLayoutAs) {
         cboSchaal->setCurrentIndex(gScaleDigit - '1');
         chboVarWissel->setChecked(gTurnoutSizeMode != 0);
@@ -175,7 +176,7 @@ void TfrmBestandNieuw::btnOKClick() {
     const uint8_t sizeMode = chboVarWissel->isChecked() ? 1 : 0;
     const char zoomDigit = static_cast<char>(cboZoom->currentIndex() + 49);
     if (name.empty()) return;
-    const uint32_t m = gEditMode;
+    const uint32_t m = mode_;
     const bool layout = layoutMode(m);
     name += layout ? ".vtl" : ".loc";
     if (existsWithoutRegardToCase(name, layout ? ".vtl" : ".loc")) {

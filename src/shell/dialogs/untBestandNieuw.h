@@ -1,5 +1,7 @@
 #pragma once
-// Name dialog: a new layout or locomotive file, or saving one under another name; gEditMode says which.
+// Name dialog: a new layout or locomotive file, or saving one under another name; gEditMode says which
+// when the dialog is shown.
+#include <cstdint>
 #include <string>
 
 #include "shell/window/form_dialog.h"
@@ -39,6 +41,9 @@ protected:
 
 private:
     void finish();
+    // The action the dialog was shown for: its answer goes on with it whatever the main window did
+    // meanwhile.
+    uint32_t mode_ = 0;
 };
 
 extern TfrmBestandNieuw* frmBestandNieuw;

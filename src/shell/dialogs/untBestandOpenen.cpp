@@ -47,7 +47,8 @@ TfrmBestandOpenen::TfrmBestandOpenen(QWidget* parent) : TFormDialog(parent) {
 
 void TfrmBestandOpenen::FormActivate() {
     gActiveDialog = kFileChooser;
-    const uint32_t m = gEditMode;
+    mode_ = gEditMode;
+    const uint32_t m = mode_;
     const bool layouts = m == kEditOpenLayout || m == kEditDeleteLayout;
     if (m == kEditOpenLayout) setWindowTitle("Bestand openen");
     if (m == kEditDeleteLayout) setWindowTitle("Bestand verwijderen");
@@ -70,7 +71,7 @@ void TfrmBestandOpenen::FileListBox1Choose() {
         showDialogMessage(text, 1);
         return;
     }
-    const uint32_t m = gEditMode;
+    const uint32_t m = mode_;
     close();
     if (m == kEditOpenLayout) {
         gLayoutFileName = name;

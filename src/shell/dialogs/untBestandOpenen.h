@@ -1,6 +1,7 @@
 #pragma once
 // File chooser: opens or deletes a layout or locomotive file of the working folder; gEditMode says
-// which.
+// which when the chooser is shown.
+#include <cstdint>
 #include <string>
 
 #include "shell/window/form_dialog.h"
@@ -17,7 +18,7 @@ public:
     QPushButton* btnAnnuleren = nullptr;
 
     void FormActivate();
-    // Acts on the chosen file by the pending mode (a mouse release on the list or Enter).
+    // Acts on the chosen file by the mode it was shown for (a mouse release on the list or Enter).
     void FileListBox1Choose();
     void btnAnnulerenClick() { close(); }
     void FormClose();
@@ -27,6 +28,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The action the chooser was shown for: the chosen file gets it whatever the main window did
+    // meanwhile.
+    uint32_t mode_ = 0;
 };
 
 extern TfrmBestandOpenen* frmBestandOpenen;

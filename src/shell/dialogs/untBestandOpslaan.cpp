@@ -54,6 +54,13 @@ void closeMainWindow() {
     if (frmSchema) frmSchema->close();
 }
 
+// A stop that the trains refuse (one of them still moving) leaves nothing pending, so that the next
+// stop asks again about the locomotive data.
+void continueSession(uint32_t mode) {
+    toggleControlPostSession(static_cast<int>(mode));
+    if (gEditMode == mode) gEditMode = 0;
+}
+
 }  // namespace
 
 TfrmBestandOpslaan::TfrmBestandOpslaan(QWidget* parent) : TFormDialog(parent) {
@@ -89,7 +96,8 @@ void TfrmBestandOpslaan::setTekst(const std::string& text) {
 // The question names what would be lost: the layout, or the locomotives of the locomotive file.
 void TfrmBestandOpslaan::FormActivate() {
     gActiveDialog = kSaveQuestion;
-    const uint32_t m = gEditMode;
+    mode_ = gEditMode;
+    const uint32_t m = mode_;
     const bool layoutModified = gDirtyFlags != 0;
     if ((m == kEditNewLayout || m == kEditOpenLayout || m == kEditExit) && layoutModified)
         setTekst("Wilt u de spoorbaan opslaan ?");
@@ -97,15 +105,21 @@ void TfrmBestandOpslaan::FormActivate() {
         setTekst(locoQuestion());
 }
 
+// The dialogs and the session step that follow an answer read the action from gEditMode.
+uint32_t TfrmBestandOpslaan::resumeAction() {
+    gEditMode = mode_;
+    return mode_;
+}
+
 void TfrmBestandOpslaan::btnJaClick() {
-    const uint32_t m = gEditMode;
+    const uint32_t m = resumeAction();
     if (sessionRunning() && sessionMode(m)) {
         hide();
         gActiveDialog = 0;
         // A locomotive file that could not be written must not be lost with the stop: the session
         // stays, with its trains and their unsaved changes.
         if (saveLocoFile())
-            toggleControlPostSession(static_cast<int>(m));
+            continueSession(m);
         else
             gEditMode = 0;
     } else if (sessionRunning() && locoFileMode(m)) {
@@ -125,11 +139,11 @@ void TfrmBestandOpslaan::btnJaClick() {
 }
 
 void TfrmBestandOpslaan::btnNeenClick() {
-    const uint32_t m = gEditMode;
+    const uint32_t m = resumeAction();
     if (sessionMode(m)) {
         hide();
         gActiveDialog = 0;
-        toggleControlPostSession(static_cast<int>(m));
+        continueSession(m);
     } else if (m == kEditNewLayout || m == kLocoNew) {
         handOverTo(frmBestandNieuw);
     } else if (m == kEditOpenLayout || m == kLocoOpen) {

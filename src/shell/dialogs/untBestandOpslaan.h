@@ -1,6 +1,7 @@
 #pragma once
 // The save question: asked before an action would drop unsaved changes of the layout or of the
 // locomotive data (a new or other file, a session start or stop, leaving the program).
+#include <cstdint>
 #include <string>
 
 #include "shell/window/form_dialog.h"
@@ -32,7 +33,11 @@ protected:
 
 private:
     void setTekst(const std::string& text);
+    uint32_t resumeAction();
     std::string tekst_;
+    // The action the question was asked for: its answer goes on with it whatever the main window did
+    // meanwhile.
+    uint32_t mode_ = 0;
 };
 
 extern TfrmBestandOpslaan* frmBestandOpslaan;

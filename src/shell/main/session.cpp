@@ -11,6 +11,7 @@
 #include "layout/dialogs/untSpoor.h"
 #include "layout/dialogs/untUitgang.h"
 #include "layout/dialogs/untWissel.h"
+#include "layout/editor/editor_forms.h"
 #include "link/dialogs/untProg.h"
 #include "link/port/link_port.h"
 #include "operation/dialogs/untCurve.h"
@@ -81,6 +82,9 @@ int toggleControlPostSession(int mode) {
 void mnuMetSturingClick() {
     if (gDemoStep != 0) {
         runDemoStep(-1);
+    } else if (fileDialogWaiting()) {
+        // The open file dialog or save question belongs to the mode it was opened in: the session
+        // neither starts nor stops before it is answered.
     } else if (gRunWithTrack) {
         toggleControlPostSession(kWithTrack);
     } else if (gRunWithoutTrack) {
@@ -97,7 +101,9 @@ void mnuMetSturingClick() {
     }
 }
 
-void mnuZonderSturingClick() { toggleControlPostSession(kWithoutTrack); }
+void mnuZonderSturingClick() {
+    if (!fileDialogWaiting()) toggleControlPostSession(kWithoutTrack);
+}
 
 void abandonSessionStart() {
     if (gLinkOpenedForStart && !sessionRunning()) closeCommandStationLink();

@@ -17,6 +17,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Gone, the form may have been the last dialog open: the main window's menus come back then.
+    void hideEvent(QHideEvent* event) override;
     // Esc presses this button when it is enabled (and does nothing while it is not), as a cancel button
     // takes Esc. Without one, Esc closes the form.
     void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }

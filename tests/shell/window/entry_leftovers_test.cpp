@@ -216,6 +216,49 @@ TEST_F(EntryLeftovers, TheArrowStandsRedAtTheBlocksEndUntilTheQuestionIsCancelle
     for (const int y : {194, 206}) EXPECT_EQ(shown().pixel(250, y) & 0xFFFFFF, 0xC0C0C0u) << y;
 }
 
+// A refused element or point: its message is read and closed with OK, which lays the element out again
+// at the pointer, and then one Esc ends the entry with nothing of it left on the diagram.
+TEST_F(EntryLeftovers, OneEscAfterARefusalsMessageLeavesTheEntry) {
+    // A track whose ends only a straight continuation may join.
+    smalllayout::addTrack({{300, 150}, {400, 150}});
+    redrawSchema(1);
+    constexpr const char* kTooSharp = "De hoek tussen beide bouwstenen is te klein !";
+    const struct {
+        const char* name;
+        int tool;
+        std::function<void()> refused;  // the input that is refused
+        const char* message;
+    } entries[] = {
+        {"block of one section", Qt::Key_B,
+         [] {
+             clickAt({200, 300});
+             doubleClickAt({300, 300});
+         },
+         "Blokken moeten bestaan uit minstens 2 secties (lijnstukken) !"},
+        {"track joining at a right angle", Qt::Key_V,
+         [] {
+             clickAt({400, 250});
+             clickAt({400, 150});
+         },
+         kTooSharp},
+        {"signal beside no block end", Qt::Key_S, [] { clickAt({360, 240}); },
+         "Het sein is te ver verwijderd van een eindsectie of de richting van het sein komt niet overeen met "
+         "deze van de eindsectie !"},
+        {"turnout against the track's end", Qt::Key_L, [] { clickAt({300, 150}); }, kTooSharp},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        const int elements = gTrackCount + gBlockCount + gSignalCount + gTurnoutCount;
+        key(e.tool);
+        e.refused();
+        ASSERT_EQ(gEditMode, kEditRefused);
+        closeMessage(e.message);
+        key(Qt::Key_Escape);
+        expectLeftWithoutRemains(e.name);
+        EXPECT_EQ(gTrackCount + gBlockCount + gSignalCount + gTurnoutCount, elements);
+    }
+}
+
 // The red 'heen' arrow of the direction question goes when the question ends, answered or not.
 TEST_F(EntryLeftovers, TheDirectionArrowGoesWithItsQuestion) {
     smalllayout::addBlock({{100, 200}, {180, 200}, {260, 200}}, 1);
