@@ -81,6 +81,13 @@ void pressControlPostKey(char key) {
     }
 }
 
+void answerKeyLine(const std::string& line) {
+    if (line.rfind("key ", 0) != 0 || line.size() != 5) return;
+    activateMain();
+    pressControlPostKey(line[4]);
+    sayToTest("ok");
+}
+
 int serveTestLines(vestrel::ManualClock& clock, const std::function<std::string()>& tickExtra,
                    const std::function<void(const std::string& line)>& handle) {
     qint64 sent = 0;

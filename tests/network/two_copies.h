@@ -36,6 +36,9 @@ bool activateMain();
 // up and down, 'r', 'l' and 'm' those letters, 'A' Ctrl+A (forced running), ' ' the space bar, 'E' Enter,
 // 'X' Ctrl+Del ("Loc", "Af spoor").
 void pressControlPostKey(char key);
+// A line handler for serveTestLines: "key <c>" presses control-post key c on the main window (as
+// pressControlPostKey) and answers "ok".
+void answerKeyLine(const std::string& line);
 
 // ------------------------------------------------------------------ the client, in the test
 

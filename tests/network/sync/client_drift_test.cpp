@@ -52,13 +52,7 @@ int serveKeys() {
         for (const auto& [number, xy] : headsOnTrack()) out << ' ' << number << ' ' << xy.first << ' ' << xy.second;
         return out.str();
     };
-    return serveTestLines(clock, heads, [](const std::string& line) {
-        if (line.rfind("key ", 0) == 0 && line.size() == 5) {
-            activateMain();
-            pressControlPostKey(line[4]);
-            sayToTest("ok");
-        }
-    });
+    return serveTestLines(clock, heads, answerKeyLine);
 }
 
 const bool kServerRole = testsupport::registerPeerRole("key-server", &serveKeys);

@@ -50,13 +50,7 @@ int serveSample() {
         return " " + std::to_string(headBlock(steam)) + " " + std::to_string(steam->running) + " " +
                std::to_string(steam->currentStep);
     };
-    return serveTestLines(clock, steamState, [](const std::string& line) {
-        if (line.rfind("key ", 0) == 0 && line.size() == 5) {
-            activateMain();
-            pressControlPostKey(line[4]);
-            sayToTest("ok");
-        }
-    });
+    return serveTestLines(clock, steamState, answerKeyLine);
 }
 
 const bool kServerRole = testsupport::registerPeerRole("sample-server", &serveSample);
