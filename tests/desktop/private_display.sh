@@ -45,6 +45,9 @@ start_window_manager() {
   return 1
 }
 
+# How many windows stand on the private display (an open menu is a window of its own).
+window_count() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+
 # How many pixels of window $1 have exactly the colour $2 (#RRGGBB); -1 when no picture comes.
 pixels_of() {
   import -display "$display" -window "$1" "$work/pixels.png" 2>/dev/null || { echo -1; return; }

@@ -41,7 +41,7 @@ command -v import >/dev/null && command -v convert >/dev/null || { echo "SKIP: I
 xdotool windowactivate --sync "$main" 2>/dev/null; xdotool windowfocus --sync "$main" 2>/dev/null
 before=$(red_pixels)
 # The menu is a window of its own: each key waits until it has opened or closed.
-windows() { xdotool search --onlyvisible --pid "$app" --name '' 2>/dev/null | wc -l; }
+windows() { window_count; }
 until_windows() {
   for _ in $(seq 600); do [ "$(windows)" "$1" "$2" ] && return 0; sleep 0.1; done
   echo "FAIL: $3"; exit 1
