@@ -38,19 +38,23 @@ info=$(wait_for_window '^Info$' "$app") || fail "the start dialog did not show"
 xdotool windowactivate --sync "$info" 2>/dev/null; xdotool key Escape
 main=$(wait_for_window '^Brandelwyn Modelspoorprogramma - voorbeeld\.vtl' "$app") || fail "no main window"
 
-# The frame of the managed window $1 once it is on the screen: "left top right bottom", right and bottom
-# just outside it.
+# The frame of the managed window $1 on the screen: "left top right bottom", right and bottom just
+# outside it; nothing until the window is framed and shown.
 frame_of() {
   local x= y= w= h= extents l r t b
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$extents" ] && xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 1
+  eval "$(xwininfo -id "$1" | awk -F': *' '/Absolute upper-left X/ { print "x=" $2 } /Absolute upper-left Y/ { print "y=" $2 }
+                                          /^ *Width/ { print "w=" $2 } /^ *Height/ { print "h=" $2 }')"
+  IFS=, read -r l r t b <<<"$extents"
+  echo "$((x - l)) $((y - t)) $((x + w + r)) $((y + h + b))"
+}
+# The frame of window $1 once its bottom edge lies at least at $2 (where the window is placed after it
+# is shown, it first stands elsewhere).
+frame_reaching() {
+  local frame
   for _ in $(seq 600); do
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
-    if [ -n "$extents" ] && xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; then
-      eval "$(xwininfo -id "$1" | awk -F': *' '/Absolute upper-left X/ { print "x=" $2 } /Absolute upper-left Y/ { print "y=" $2 }
-                                              /^ *Width/ { print "w=" $2 } /^ *Height/ { print "h=" $2 }')"
-      IFS=, read -r l r t b <<<"$extents"
-      echo "$((x - l)) $((y - t)) $((x + w + r)) $((y + h + b))"
-      return 0
-    fi
+    frame=$(frame_of "$1") && [ "${frame##* }" -ge "$2" ] && { echo "$frame"; return 0; }
     sleep 0.1
   done
   return 1
@@ -83,14 +87,14 @@ for _ in $(seq 600); do
 done
 [ -n "$viewer" ] || fail "Divers, Animatie started no viewer"
 anim=$(xdotool getwindowpid "$viewer")
-frame=$(frame_of "$viewer") || fail "the viewer's window was not framed"
+frame=$(frame_reaching "$viewer" 0) || fail "the viewer's window was not framed"
 expect_on_screen "the viewer's window" "$frame"
 import -display "$display" -window root "$artefacts/x_display_on_screen.png" 2>/dev/null
 
-# The drawing demo, the first item of "Demo".
+# The drawing demo, the first item of "Demo": its window is shown, then placed at the bottom of the screen.
 choose alt+d Return
 bar=$(wait_for_window '^Demo 1' "$app") || fail "Demo started no demo"
-frame=$(frame_of "$bar") || fail "the demo window was not framed"
+frame=$(frame_reaching "$bar" $((1024 - 16))) || fail "the demo window did not come to the bottom of the screen"
 expect_on_screen "the demo window" "$frame"
 import -display "$display" -window root "$artefacts/x_display_on_screen.png" 2>/dev/null
 echo "$passed passed, 0 failed"
