@@ -4,8 +4,9 @@
 # "Animatie" (the manager places it beside the main window, in the screen's corner) and the drawing demo
 # from "Demo" (its window at the bottom of the screen). Each frame is measured as the X server has it:
 # the client area's place on the screen grown by the frame the window manager declares around it.
-# (xdotool's getwindowgeometry counts the frame's offset twice under a window manager: it places these
-# windows 20 pixels lower than they stand.) Keeps a screenshot beside the other test artefacts.
+# (Under a window manager, xdotool's getwindowgeometry adds the frame's offset to the window's place once
+# more: it reports these windows 20 pixels lower than they stand.) Keeps a screenshot beside the other
+# test artefacts.
 # Usage: x_display_on_screen.sh <VestrelWin> <folder with the sample data> <artefact folder>
 set -u
 program=$(readlink -f "$1")

@@ -41,12 +41,11 @@ command -v import >/dev/null && command -v convert >/dev/null || { echo "SKIP: I
 xdotool windowactivate --sync "$main" 2>/dev/null; xdotool windowfocus --sync "$main" 2>/dev/null
 before=$(red_pixels)
 # The menu is a window of its own: each key waits until it has opened or closed.
-windows() { window_count; }
 until_windows() {
-  for _ in $(seq 600); do [ "$(windows)" "$1" "$2" ] && return 0; sleep 0.1; done
+  for _ in $(seq 600); do [ "$(window_count)" "$1" "$2" ] && return 0; sleep 0.1; done
   echo "FAIL: $3"; exit 1
 }
-shown=$(windows)
+shown=$(window_count)
 xdotool key --delay 150 alt+v
 until_windows -gt "$shown" "Alt+V opened no menu"
 xdotool key o
