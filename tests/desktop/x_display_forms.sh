@@ -6,20 +6,13 @@ set -u
 tests=$1
 filter=$2
 . "$(dirname "$0")/private_display.sh"
-require_tools Xvfb xdotool xprop openbox
+require_tools xprop openbox
 work=$(mktemp -d)
 wm=
 xvfb=
 trap 'kill $wm $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 start_private_display 1024x768
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm=$!
-# The window manager has taken the screen once it names itself on the root window.
-for _ in $(seq 600); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 $wm 2>/dev/null || { echo "SKIP: openbox did not start"; cat "$work/wm.log"; exit 77; }
-  sleep 0.1
-done
+start_window_manager || { echo "SKIP: openbox did not start"; cat "$work/wm.log"; exit 77; }
 # Under the sanitizer build, Qt's X11 platform leaves the session bus's allocations behind at exit.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan_system_libraries.supp"
 "$tests" --gtest_filter="$filter"

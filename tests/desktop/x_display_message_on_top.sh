@@ -18,7 +18,7 @@ wm=
 xvfb=
 trap 'kill $app $wm $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$base"' EXIT
 . "$(dirname "$0")/private_display.sh"
-require_tools Xvfb xdotool xprop xwininfo import convert
+require_tools xprop xwininfo import convert compare
 mkdir -p "$artefacts"
 
 fail() {
@@ -41,7 +41,7 @@ topmost_of_two() {
   fi
 }
 
-# Runs the scenario on a new private display, with the window manager command $2 (none when empty).
+# Runs the scenario on a new private display, under openbox when $2 is set, else on the bare display.
 run_case() {
   case=$1
   work=$base/$case
@@ -49,15 +49,7 @@ run_case() {
   start_private_display 1280x1024
   wm=
   if [ -n "$2" ]; then
-    $2 >"$work/wm.log" 2>&1 &
-    wm=$!
-    local managed=
-    for _ in $(seq 600); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { managed=1; break; }
-      kill -0 $wm 2>/dev/null || break
-      sleep 0.1
-    done
-    [ -n "$managed" ] || fail "the window manager did not start: $(cat "$work/wm.log")"
+    start_window_manager || fail "the window manager did not start: $(cat "$work/wm.log")"
   fi
   cp "$data/voorbeeld.vtl" "$data/voorbeeld.loc" "$data/vestrel.cfg" "$work/"
   (cd "$work" && exec "$program" >"$work/out.log" 2>&1) &
@@ -76,7 +68,26 @@ run_case() {
   [ -n "$notice" ] || fail "F11 started no session (no notice)"
   close_messages "$app"
 
-  focus "$main"; xdotool key ctrl+Delete; sleep 0.2; xdotool key Return
+  # Ctrl+Del asks on the status line (red) which vehicle to take off; Enter takes the first row's
+  # locomotive at the cycle's next tick, and the control-post rows at the top of the window change.
+  # Ctrl+Ins acts at once: before that tick it would find every locomotive on the track and open nothing.
+  local status
+  rows() { import -display "$display" -window "$main" "$work/top.png" 2>/dev/null &&
+           convert "$work/top.png" -crop 800x100+0+0 +repage "$1" 2>/dev/null; }
+  focus "$main"
+  status=$(pixels_of "$main" '#FF0000')
+  rows "$work/rows_before.png" || fail "no picture of the main window"
+  xdotool key ctrl+Delete
+  for _ in $(seq 600); do [ "$(pixels_of "$main" '#FF0000')" -gt $((status + 2000)) ] && break; sleep 0.1; done
+  [ "$(pixels_of "$main" '#FF0000')" -gt $((status + 2000)) ] || fail "Ctrl+Del asked for no vehicle"
+  xdotool key Return
+  local left=
+  for _ in $(seq 600); do
+    rows "$work/rows_after.png" && [ "$(compare -metric AE "$work/rows_before.png" "$work/rows_after.png" null: 2>&1)" != 0 ] &&
+      { left=1; break; }
+    sleep 0.1
+  done
+  [ -n "$left" ] || fail "Enter took no locomotive off the track"
   focus "$main"; xdotool key ctrl+Insert
   lok=$(wait_for_window '^Locomotief op spoor zetten$' "$app" 100) || fail "Ctrl+Ins opened no locomotive panel"
   # The other locomotive's block is drawn in magenta; a point of it right of the locomotive's symbol.
@@ -99,7 +110,7 @@ run_case() {
 passed=0
 run_case bare ""
 if command -v openbox >/dev/null; then
-  run_case openbox "openbox --sm-disable"
+  run_case openbox 1
 else
   echo "openbox is not installed: the window-manager half is skipped"
 fi

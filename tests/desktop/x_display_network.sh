@@ -16,13 +16,27 @@ client=
 xvfb=
 trap 'kill $server $client $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/private_display.sh"
-require_tools Xvfb xdotool import convert
+require_tools xdotool import convert
 start_private_display 1600x1200
 mkdir -p "$artefacts"
 
-# A port nobody listens on, for both copies (the program's own port 1 needs privileges).
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' 2>/dev/null) ||
-  port=$((20000 + $$ % 10000))
+# A port nobody uses, for both copies (the program's own port 1 needs privileges). Below the kernel's
+# range for the local ports of outgoing connections, which any connection on the machine could take
+# between this choice and the server's start.
+port=$(python3 -c '
+import random, socket
+low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+top = low if low > 11000 else 65536
+for _ in range(1000):
+    p = random.randrange(10000, top)
+    with socket.socket() as s:
+        try:
+            s.bind(("127.0.0.1", p))
+        except OSError:
+            continue
+    print(p)
+    break' 2>/dev/null)
+[ -n "$port" ] || port=$((10000 + RANDOM % 20000))
 export VESTREL_NET_PORT=$port
 
 fail() {

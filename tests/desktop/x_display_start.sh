@@ -11,25 +11,16 @@ app=
 xvfb=
 trap 'kill $app $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/private_display.sh"
-require_tools Xvfb xdotool
+require_tools xdotool
 start_private_display 1024x768
 cd "$work"
 "$program" >"$work/out.log" 2>&1 &
 app=$!
 
-wait_for_window() {
-  for _ in $(seq 600); do
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep . && return 0
-    kill -0 $app 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-info=$(wait_for_window '^Info$') || { echo "FAIL: the start dialog did not show"; cat "$work/out.log"; exit 1; }
+info=$(wait_for_window '^Info$' "$app") || { echo "FAIL: the start dialog did not show"; cat "$work/out.log"; exit 1; }
 xdotool windowfocus --sync "$info" 2>/dev/null; xdotool key Escape
 for _ in $(seq 600); do xdotool search --onlyvisible --name '^Info$' >/dev/null 2>&1 || break; sleep 0.1; done
-main=$(wait_for_window '^Brandelwyn Modelspoorprogramma - ') || { echo "FAIL: no main window"; cat "$work/out.log"; exit 1; }
+main=$(wait_for_window '^Brandelwyn Modelspoorprogramma - ' "$app") || { echo "FAIL: no main window"; cat "$work/out.log"; exit 1; }
 title=$(xdotool getwindowname "$main")
 echo "title: $title"
 case "$title" in
@@ -45,21 +36,16 @@ command -v import >/dev/null && import -display "$display" -window root "$artefa
 
 # Keys after a menu command chosen from the keyboard: Alt+V, O ("Opfrissen" of "Divers"), then `s` must
 # start a signal entry (its prompt in red on the status line), not open the menu "Stuurpost".
-red_pixels() {
-  import -display "$display" -window "$main" "$work/shot.png" 2>/dev/null || { echo -1; return; }
-  convert "$work/shot.png" -fill black +opaque '#ff0000' -fill white -opaque '#ff0000' -colorspace gray \
-    -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo -1
-}
+red_pixels() { pixels_of "$main" '#FF0000'; }
 command -v import >/dev/null && command -v convert >/dev/null || { echo "SKIP: ImageMagick is not installed"; exit 77; }
 xdotool windowactivate --sync "$main" 2>/dev/null; xdotool windowfocus --sync "$main" 2>/dev/null
 before=$(red_pixels)
 # The menu is a window of its own: each key waits until it has opened or closed.
-windows() { xdotool search --onlyvisible --pid "$app" --name '' 2>/dev/null | wc -l; }
 until_windows() {
-  for _ in $(seq 600); do [ "$(windows)" "$1" "$2" ] && return 0; sleep 0.1; done
+  for _ in $(seq 600); do [ "$(window_count)" "$1" "$2" ] && return 0; sleep 0.1; done
   echo "FAIL: $3"; exit 1
 }
-shown=$(windows)
+shown=$(window_count)
 xdotool key --delay 150 alt+v
 until_windows -gt "$shown" "Alt+V opened no menu"
 xdotool key o

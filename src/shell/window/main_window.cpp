@@ -9,6 +9,7 @@
 #include "layout/draw/diagram_canvas.h"
 #include "layout/frame/render.h"
 #include "layout/model/layout_model.h"
+#include "platform/paths.h"
 #include "platform/text_codec.h"
 #include "shell/model/app_state.h"
 #include "shell/model/settings.h"
@@ -28,7 +29,9 @@ QString listEntry(const char* const* items, int count, char digit) {
 
 void updateTitleTexts() {
     if (!frmSchema) return;
-    const std::string& name = gLayoutFileName;
+    // The names keep their stored form ("demo\..."), which the program, its files and its peers go by;
+    // the user sees the path as this system writes it.
+    const std::string name = vestrel::toLocalPath(gLayoutFileName);
     const std::string base = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
     frmSchema->lblBestandsnaam->setText(vestrel::fromCp1252(": " + base));
     if (frmInstellingen) {
@@ -38,7 +41,7 @@ void updateTitleTexts() {
         frmSchema->lblSchaalwaarde->setText(listEntry(kScaleItems, kScaleItemCount, gScaleDigit));
     }
     frmSchema->setWindowTitle(
-        vestrel::fromCp1252("Brandelwyn Modelspoorprogramma - " + gLayoutFileName + " - " + gLocoFileName));
+        vestrel::fromCp1252("Brandelwyn Modelspoorprogramma - " + name + " - " + vestrel::toLocalPath(gLocoFileName)));
 }
 
 void showVisibilityLabels() {

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QFile>
 #include <QObject>
 #include <QUrl>
@@ -17,6 +18,7 @@
 #include "shell/config/help.h"
 #include "shell/config/messages.h"
 #include "shell/dialogs/untBoodschap.h"
+#include "shell/dialogs/untInstellingen.h"
 #include "shell/main/session.h"
 #include "shell/model/app_state.h"
 #include "shell/shell_test_support.h"
@@ -146,6 +148,30 @@ TEST(Help, EveryHelpTheProgramOpensHasItsText) {
             EXPECT_GE(sectionText(html, url.fragment()).size(), 300) << sources[i] << " " << url.fragment().toStdString();
         }
     }
+}
+
+// F1 is the key of the main window's "Huulp": it opens the help where the main window has the keyboard,
+// at drawing or, in a session, at the control post; a window of its own answers with its "Help" button.
+TEST(Help, F1OpensTheHelpFromTheMainWindowOnly) {
+    RunningProgram program;
+    program.start();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    auto pressF1In = [&](QWidget* window) {
+        window->show();
+        window->activateWindow();
+        processUntil([window] { return QApplication::activeWindow() == window; });
+        catcher.opened.clear();
+        QTest::keyClick(window, Qt::Key_F1);
+        return catcher.opened.isEmpty() ? std::string("nothing") : catcher.opened[0].fragment().toStdString();
+    };
+    EXPECT_EQ(pressF1In(frmSchema), "_Bouwstenen_invoegen");
+    EXPECT_EQ(pressF1In(frmInstellingen), "nothing");
+    frmInstellingen->close();
+    toggleControlPostSession(13);
+    ASSERT_TRUE(sessionRunning());
+    EXPECT_EQ(pressF1In(frmSchema), "_Commandopost");
+    QDesktopServices::unsetUrlHandler("file");
 }
 
 // Where no browser opens the page, the program names it, with the chapter, in its message window.

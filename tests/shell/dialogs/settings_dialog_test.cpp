@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 #include "layout/editor/editor_dispatch.h"
@@ -347,18 +348,29 @@ TEST_F(SettingsDialog, TheComPortButtonOpensTheFreePortWindowModally) {
 // also where the window manager tells a window its frame only once it is on the screen (the desktop
 // test x_display_forms.sh runs this on a real X display with a window manager).
 TEST_F(SettingsDialog, TheFreePortWindowStandsBesideIt) {
+    // The frame as the window system has it now: a widget keeps the frame it learned at its last move,
+    // which may be none when the window manager added the frame without moving the window.
+    auto frame = [](const QWidget* w) { return w->windowHandle() ? w->windowHandle()->frameGeometry() : QRect(); };
+    auto framed = [&](const QWidget* w) { return w->isVisible() && frame(w).top() < w->geometry().top(); };
+    // The dialog where the user has put it: while a window manager frames and places a new window, what
+    // is known of its place passes through stale states, and the free-port window is placed from it.
+    const QPoint dialogAt(100, 60);
+    frmInstellingen->setGeometry(QRect(dialogAt, frmInstellingen->size()));
     TfrmInstellingen& d = open();
-    auto framed = [](const QWidget* w) { return w->isVisible() && w->frameGeometry() != w->geometry(); };
-    ASSERT_TRUE(processUntil([&] { return framed(&d); }));
+    ASSERT_TRUE(processUntil([&] { return framed(&d) && d.geometry().topLeft() == dialogAt; }));
     QPoint offset;
-    bool placed = false;
     whenModal([&](QWidget* modal) {
-        placed = processUntil([&] { return framed(modal); });
-        offset = modal->frameGeometry().topLeft() - d.frameGeometry().topLeft();
+        try {
+            processUntil([&] {
+                offset = frame(modal).topLeft() - frame(&d).topLeft();
+                return framed(modal) && offset == QPoint(50, 130);
+            });
+        } catch (const testsupport::WaitRanOut&) {
+            // Reported at the wait; the modal loop ends before the test does.
+        }
         modal->close();
     });
     d.btnCompoort->click();
-    ASSERT_TRUE(placed);
     EXPECT_EQ(offset, QPoint(50, 130));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QUrl>
 
 #include <string>
+#include <utility>
 
 #include "demo_player.h"
 #include "shell/dialogs/untDemo.h"
@@ -67,6 +69,21 @@ TEST(DemoWindow, EscKeepsItAndItsCloseBoxStopsTheDemo) {
     EXPECT_EQ(gDemoStep, 0);
     EXPECT_FALSE(sessionRunning());
     EXPECT_EQ(enabledMenus(), "mnuBestand mnuBewerken mnuTraject mnuStuurpost mnuDemo mnuDivers mnuHelp mnuInstelling ");
+}
+
+// The main window names a demo's layout and locomotive file by their paths as this system writes them.
+TEST(DemoWindow, TheMainWindowNamesTheDemoFilesByTheirPathsHere) {
+    const std::pair<int, std::string> rows[] = {{2, "demo/vestreldemo2"}, {3, "demo/vestreldemo1"}};
+    for (const auto& [demo, name] : rows) {
+        SCOPED_TRACE("demo " + std::to_string(demo));
+        DemoPlayer player;
+        runDemoStep(demo);
+        ASSERT_NE(gDemoStep, 0);
+        EXPECT_EQ(frmSchema->windowTitle().toStdString(),
+                  "Brandelwyn Modelspoorprogramma - " + name + ".vtl - " + name + ".loc");
+        EXPECT_EQ(frmSchema->lblBestandsnaam->text().toStdString(), ": " + name);
+        frmDemo->btnStop->click();
+    }
 }
 
 class UrlCatcher : public QObject {
