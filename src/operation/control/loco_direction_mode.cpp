@@ -162,6 +162,13 @@ void toggleLocoAsc(LocoRec* loco) {
     broadcastLoco(loco, 33, (loco->flags & kLocoAutoCorrection) ? -1 : 0);
 }
 
+void setStartPauseSeconds(LocoRec* loco, int seconds) {
+    if (!loco || seconds < 0 || seconds > 7) return;
+    loco->run.runFlagsA = static_cast<uint8_t>((loco->run.runFlagsA & 0x1F) | (seconds << 5));
+    // Bit 3 tells the clients that the pause runs (run flag 0x10), so that theirs runs too.
+    broadcastLoco(loco, 36, seconds | ((loco->run.runFlagsA & 0x10) ? 0x08 : 0));
+}
+
 void toggleLocoForce(LocoRec* loco) {
     if (!loco || sentAsRequest(loco, 34, 0)) return;
     loco->flags ^= kLocoForce;
