@@ -110,6 +110,7 @@ int reverseLoco(LocoRec* loco) {
     if (!loco || sentAsRequest(loco, 31, 0)) return 0;
     if (loco->speedValue != 0 || loco->currentStep != 0 || loco->holdCountdown != 0) return 0;
     loco->direction = loco->direction == 'v' ? 'a' : 'v';
+    loco->stoppedWrongWay = false;
     loco->run.runFlagsA &= static_cast<uint8_t>(~0x01);
     reverseTrainPositions(loco);
     showLocoDirection(loco);
@@ -148,6 +149,7 @@ int cycleLocoMode(LocoRec* loco) {
         break;
     default: enterShunting(loco); break;
     }
+    loco->stoppedWrongWay = false;
     showLocoMode(loco);
     // The route dialog marks the train's line and locks the route choice only in "Traject".
     refreshRouteDialog(loco);
