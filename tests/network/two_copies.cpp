@@ -17,6 +17,8 @@
 #include "network/net_test_support.h"
 #include "network/socket/net_clients.h"
 #include "network/socket/net_mode.h"
+#include "operation/model/route_file.h"
+#include "operation/model/train_model.h"
 #include "shell/dialogs/untBoodschap.h"
 #include "shell/dialogs/untInstellingen.h"
 #include "shell/main/main_cycle.h"
@@ -60,6 +62,13 @@ bool startSampleServerSession(RunningProgram& program) {
     if (gRunWithoutTrack != 1 || gLocsOnTrackCount != 2) return false;
     frmBoodschap->close();
     return true;
+}
+
+LocoRec* sampleSteamWithItsRoute() {
+    LocoRec* steam = findLocoByNumber(3);
+    if (!steam || gRouteCount != 1 || gLocsOnTrack[0] != steam) return nullptr;
+    steam->route = gRoutes[0];
+    return steam;
 }
 
 bool activateMain() {

@@ -19,12 +19,16 @@
 // its own, the given trains in its locomotive file, and its session without track control (F11);
 // false when the session did not start with every train on the track. `more` adds to the layout.
 class LayoutBuilder;
+struct LocoRec;
 bool startServerSession(RunningProgram& program, const std::vector<FileTrain>& trains,
                         const std::function<void(LayoutBuilder&)>& more = {});
 // Starts the program on the shipped sample (layout, configuration, locomotive and route files: the
 // README's round trip) and its session without track control (F11); false when it did not start with
 // both of the sample's trains on the track.
 bool startSampleServerSession(RunningProgram& program);
+// The sample's locomotive 3, first on the track, given the sample's only route ("Rondrit"); null when
+// the sample is not as shipped.
+LocoRec* sampleSteamWithItsRoute();
 // Answers the test's lines until "quit" or the end of the input: "tick" runs one main-cycle tick on
 // the clock, waits until the clients' sockets have written everything, and answers "tick <bytes
 // written to clients so far>" followed by tickExtra(); every other line goes to handle, which answers it.

@@ -111,9 +111,7 @@ int serveRouteWindow() {
     RunningProgram program;
     vestrel::ManualClock clock{100000};
     if (!startSampleServerSession(program)) return 4;
-    LocoRec* steam = findLocoByNumber(3);
-    if (!steam || gRouteCount != 1 || gLocsOnTrack[0] != steam) return 6;
-    steam->route = gRoutes[0];
+    if (!sampleSteamWithItsRoute()) return 6;
     setNetworkMode(30);
     if (!frmSchema->ServerSocket1->isListening()) return 5;
     return serveTestLines(clock, [] { return std::string(); }, [](const std::string& line) {
