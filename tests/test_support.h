@@ -49,6 +49,27 @@ private:
     std::string previous_;
 };
 
+// The system as it names programs to open a page with: a PATH of one scratch folder (so no desktop
+// opener and no browser of the machine) and no $BROWSER; restored on destruction. Fake browsers put in
+// the folder note what they were asked to open, and start no real browser.
+class FakeBrowsers {
+public:
+    FakeBrowsers();
+    ~FakeBrowsers();
+    // Puts a fake browser of that name in the folder; gives its full path.
+    std::string add(const std::string& name);
+    // Sets $BROWSER.
+    void nameBrowser(const std::string& value);
+    // What a fake browser was asked to open: its name and arguments, waiting (within the state-wait
+    // limit) for one to have been started; "nothing" when none was.
+    std::string opened();
+
+private:
+    std::string folder_;
+    std::string path_, browser_;
+    bool hadBrowser_ = false;
+};
+
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& data);
 std::string fixturePath(const std::string& name);

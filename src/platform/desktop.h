@@ -6,9 +6,13 @@
 
 namespace vestrel {
 
-// Opens the file at path (a local path, any length) with the desktop's default program.
-// Returns false when nothing could be started.
+// Opens the file at path (a local path, any length) with the desktop's default program, as
+// openUrlWithDesktop opens its URL. Returns false when nothing could be started.
 bool openWithDesktop(const std::string& path);
+// Opens the URL (a local file's, an anchor allowed) with the desktop's default program; where the
+// desktop has none, in the browser the system names: each command of $BROWSER (separated by ':', "%s"
+// standing for the URL), then x-www-browser on the PATH. Returns false when nothing could be started.
+bool openUrlWithDesktop(const std::string& url);
 
 // Replaces what openWithDesktop does (tests record the path instead of starting a program);
 // an empty function restores the desktop.

@@ -17,6 +17,8 @@
 #include "network/net_test_support.h"
 #include "network/socket/net_clients.h"
 #include "network/socket/net_mode.h"
+#include "operation/model/route_file.h"
+#include "operation/model/train_model.h"
 #include "shell/dialogs/untBoodschap.h"
 #include "shell/dialogs/untInstellingen.h"
 #include "shell/main/main_cycle.h"
@@ -27,16 +29,18 @@ namespace {
 constexpr uint32_t kTickMs = 30;
 }
 
-bool startServerSession(RunningProgram& program, const std::vector<FileTrain>& trains) {
+bool startServerSession(RunningProgram& program, const std::vector<FileTrain>& trains,
+                        const std::function<void(LayoutBuilder&)>& more) {
     program.start();
     frmSchema->Timer1->stop();
-    LayoutBuilder()
-        .block(1, {{100, 100}, {200, 100}, {300, 100}})
+    LayoutBuilder layout;
+    layout.block(1, {{100, 100}, {200, 100}, {300, 100}})
         .track({{300, 100}, {400, 100}})
         .block(2, {{400, 100}, {500, 100}, {600, 100}})
         .connection(1, 2, 'H')
-        .block(3, {{100, 200}, {200, 200}, {300, 200}})
-        .measureBlocks();
+        .block(3, {{100, 200}, {200, 200}, {300, 200}});
+    if (more) more(layout);
+    layout.measureBlocks();
     gLocoFileName = "test.loc";
     writeSessionLocoFile("test.loc", trains);
     gDirtyFlags = 0;
@@ -58,6 +62,13 @@ bool startSampleServerSession(RunningProgram& program) {
     if (gRunWithoutTrack != 1 || gLocsOnTrackCount != 2) return false;
     frmBoodschap->close();
     return true;
+}
+
+LocoRec* sampleSteamWithItsRoute() {
+    LocoRec* steam = findLocoByNumber(3);
+    if (!steam || gRouteCount != 1 || gLocsOnTrack[0] != steam) return nullptr;
+    steam->route = gRoutes[0];
+    return steam;
 }
 
 bool activateMain() {
@@ -109,6 +120,22 @@ int serveTestLines(vestrel::ManualClock& clock, const std::function<std::string(
     });
 }
 
+void countClientReads(qint64& received) {
+    QTcpSocket* socket = frmSchema->ClientSocket1;
+    QObject::disconnect(socket, &QTcpSocket::readyRead, frmSchema, &TfrmSchema::ClientSocket1Read);
+    QObject::connect(socket, &QTcpSocket::readyRead, frmSchema, [&received, socket] {
+        const qint64 before = socket->bytesAvailable();
+        frmSchema->ClientSocket1Read();
+        received += before - socket->bytesAvailable();
+    });
+}
+
+void connectClientToLoopback() {
+    frmInstellingen->edtPCNaam->setText("");
+    frmInstellingen->edtPCAdres->setText("127.0.0.1");
+    setNetworkMode(40);
+}
+
 void TwoCopies::start(const char* role) {
     useFreeNetPort();
     server.emplace(role);
@@ -116,17 +143,8 @@ void TwoCopies::start(const char* role) {
 
     program.start();
     frmSchema->Timer1->stop();
-    // Counts what the client's own read takes from the socket, to know when a tick's bytes are in.
-    QTcpSocket* socket = frmSchema->ClientSocket1;
-    QObject::disconnect(socket, &QTcpSocket::readyRead, frmSchema, &TfrmSchema::ClientSocket1Read);
-    QObject::connect(socket, &QTcpSocket::readyRead, frmSchema, [this, socket] {
-        const qint64 before = socket->bytesAvailable();
-        frmSchema->ClientSocket1Read();
-        received += before - socket->bytesAvailable();
-    });
-    frmInstellingen->edtPCNaam->setText("");
-    frmInstellingen->edtPCAdres->setText("127.0.0.1");
-    setNetworkMode(40);
+    countClientReads(received);
+    connectClientToLoopback();
     ASSERT_TRUE(processUntil([] { return gNetLinkState == 1; }));
     for (int k = 0; k < 1000 && gNetLinkState != 40; ++k) tick();
     ASSERT_EQ(gNetLinkState, 40);

@@ -2,6 +2,7 @@
 // Two copies of the program on 127.0.0.1: a second copy of the test program as the server, playing a
 // peer role and answering lines on its standard input, and this program's own window as its client.
 // Both step their main cycles in lockstep, so that every wait is for a state.
+#include <QtGlobal>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,12 +17,18 @@
 
 // Starts the program with blocks 1 and 2 joined by a track (1 leads to 2 heading 'H') and block 3 on
 // its own, the given trains in its locomotive file, and its session without track control (F11);
-// false when the session did not start with every train on the track.
-bool startServerSession(RunningProgram& program, const std::vector<FileTrain>& trains);
+// false when the session did not start with every train on the track. `more` adds to the layout.
+class LayoutBuilder;
+struct LocoRec;
+bool startServerSession(RunningProgram& program, const std::vector<FileTrain>& trains,
+                        const std::function<void(LayoutBuilder&)>& more = {});
 // Starts the program on the shipped sample (layout, configuration, locomotive and route files: the
 // README's round trip) and its session without track control (F11); false when it did not start with
 // both of the sample's trains on the track.
 bool startSampleServerSession(RunningProgram& program);
+// The sample's locomotive 3, first on the track, given the sample's only route ("Rondrit"); null when
+// the sample is not as shipped.
+LocoRec* sampleSteamWithItsRoute();
 // Answers the test's lines until "quit" or the end of the input: "tick" runs one main-cycle tick on
 // the clock, waits until the clients' sockets have written everything, and answers "tick <bytes
 // written to clients so far>" followed by tickExtra(); every other line goes to handle, which answers it.
@@ -39,6 +46,14 @@ void pressControlPostKey(char key);
 // A line handler for serveTestLines: "key <c>" presses control-post key c on the main window (as
 // pressControlPostKey) and answers "ok".
 void answerKeyLine(const std::string& line);
+
+// ------------------------------------------------------------------ a client copy
+
+// Counts into `received` what the client's own read takes from its socket, to know when the bytes a
+// server sent are in; `received` must outlive the program's window.
+void countClientReads(qint64& received);
+// Starts the client's connection to the server on 127.0.0.1 (network mode 40).
+void connectClientToLoopback();
 
 // ------------------------------------------------------------------ the client, in the test
 

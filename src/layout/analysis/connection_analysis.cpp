@@ -2,6 +2,8 @@
 // through reversing loops and listing it in the report.
 #include "layout/analysis/connection_analysis.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "layout/analysis/connection_report.h"
+#include "platform/text_codec.h"
 #include "layout/model/geometry.h"
 #include "platform/paths.h"
 #include "shell/config/messages.h"
@@ -171,7 +174,11 @@ void analyseConnections(BlockRec* startBlock) {
     relayTurntables();
     listConnections(report);
     report.close();
-    if (report.needsAttention()) showConnectionReport(reportName);
+    // Without a program to show it the user is told where the report lies, to open it elsewhere.
+    if (report.needsAttention() && !showConnectionReport(reportName))
+        showDialogMessage("Er is geen programma om het verslag te tonen. Open het verslag zelf: " +
+                              vestrel::toCp1252(QString::fromLocal8Bit(connectionReportPath(reportName).c_str())),
+                          1);
 }
 
 ConnectionRec* newConnection(ConnectionReport& report) {

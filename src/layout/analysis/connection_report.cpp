@@ -51,8 +51,10 @@ std::string connectionReportName(const std::string& layoutFileName) {
     return layoutFileName.substr(0, keep) + "log";
 }
 
-bool showConnectionReport(const std::string& reportName) {
+std::string connectionReportPath(const std::string& reportName) {
     std::string local = vestrel::resolvePath(reportName);
     if (local.empty() || local[0] != '/') local = vestrel::currentDirectory() + "/" + local;
-    return vestrel::openWithDesktop(local);
+    return local;
 }
+
+bool showConnectionReport(const std::string& reportName) { return vestrel::openWithDesktop(connectionReportPath(reportName)); }

@@ -41,3 +41,5 @@ std::string connectionReportName(const std::string& layoutFileName);
 // Opens the report (a name relative to the working folder) with the desktop's text viewer, by its
 // full path however long the folder's name is.
 bool showConnectionReport(const std::string& reportName);
+// The report's full path (a name relative to the working folder).
+std::string connectionReportPath(const std::string& reportName);

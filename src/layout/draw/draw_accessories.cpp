@@ -150,9 +150,9 @@ void drawOutput(OutputRec& o, int erase, int backBuffer) {
     }
 }
 
-void drawInput(InputRec& i, int erase, int backBuffer) {
-    i.runState &= ~kDrawnMark;
-    if (!repaintingAfterScroll()) netQueueRecord(30, 9, 44, i.number, i.ownIndex, i.state);
+namespace {
+
+void paintInput(InputRec& i, int erase, int backBuffer) {
     Canvas* canvases[2];
     const int n = diagramCanvases(backBuffer, canvases);
     for (int k = 0; k < n; ++k) {
@@ -165,3 +165,13 @@ void drawInput(InputRec& i, int erase, int backBuffer) {
         if (i.number != 0) drawElementNumber(i.secondPoint, i.number, erase, canvas);
     }
 }
+
+}  // namespace
+
+void drawInput(InputRec& i, int erase, int backBuffer) {
+    i.runState &= ~kDrawnMark;
+    if (!repaintingAfterScroll()) netQueueRecord(30, 9, 44, i.number, i.ownIndex, i.state);
+    paintInput(i, erase, backBuffer);
+}
+
+void repaintInput(InputRec& i) { paintInput(i, 0, 1); }

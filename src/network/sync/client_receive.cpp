@@ -39,6 +39,7 @@
 #include "operation/control/loco_operation.h"
 #include "operation/dialogs/untTrein.h"
 #include "operation/engine/contact_evaluation.h"
+#include "operation/engine/feedback_cycle.h"
 #include "operation/files/function_decoder_file.h"
 #include "operation/model/loco_file_format.h"
 #include "operation/model/route_file.h"
@@ -351,7 +352,10 @@ Applied applyRecord(const uint8_t* r, int length) {
     case 5:
         if (BlockRec* blk = objectAt<BlockRec>(gBlocks, b); blk && blk->number == a) {
             if (code == 37) netApplyDataRecord(r, length);
-            if (code == 9) blk->occupiedSections = static_cast<int16_t>(c);
+            if (code == 9) {
+                blk->occupiedSections = static_cast<int16_t>(c);
+                showBlockOccupancy(*blk);
+            }
             if (code == 44) {
                 blk->state = static_cast<uint8_t>(c);
                 redrawBlockUnderTrains(*blk);

@@ -178,7 +178,7 @@ int locoRequest(const Request& q) {
         case 33: toggleLocoAsc(loco); return 1;
         case 36:
             if (q.c < 0 || q.c > 7) return 0;
-            loco->run.runFlagsA = static_cast<uint8_t>((loco->run.runFlagsA & 0x1F) | (q.c << 5));
+            setStartPauseSeconds(loco, q.c);
             refreshLocoPanel(loco);
             return 1;
         case 29:

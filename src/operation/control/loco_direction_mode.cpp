@@ -110,6 +110,7 @@ int reverseLoco(LocoRec* loco) {
     if (!loco || sentAsRequest(loco, 31, 0)) return 0;
     if (loco->speedValue != 0 || loco->currentStep != 0 || loco->holdCountdown != 0) return 0;
     loco->direction = loco->direction == 'v' ? 'a' : 'v';
+    loco->stoppedWrongWay = false;
     loco->run.runFlagsA &= static_cast<uint8_t>(~0x01);
     reverseTrainPositions(loco);
     showLocoDirection(loco);
@@ -148,6 +149,7 @@ int cycleLocoMode(LocoRec* loco) {
         break;
     default: enterShunting(loco); break;
     }
+    loco->stoppedWrongWay = false;
     showLocoMode(loco);
     // The route dialog marks the train's line and locks the route choice only in "Traject".
     refreshRouteDialog(loco);
@@ -160,6 +162,13 @@ void toggleLocoAsc(LocoRec* loco) {
     loco->flags ^= kLocoAutoCorrection;
     refreshLocoPanel(loco);
     broadcastLoco(loco, 33, (loco->flags & kLocoAutoCorrection) ? -1 : 0);
+}
+
+void setStartPauseSeconds(LocoRec* loco, int seconds) {
+    if (!loco || seconds < 0 || seconds > 7) return;
+    loco->run.runFlagsA = static_cast<uint8_t>((loco->run.runFlagsA & 0x1F) | (seconds << 5));
+    // Bit 3 tells the clients that the pause runs (run flag 0x10), so that theirs runs too.
+    broadcastLoco(loco, 36, seconds | ((loco->run.runFlagsA & 0x10) ? 0x08 : 0));
 }
 
 void toggleLocoForce(LocoRec* loco) {

@@ -123,6 +123,7 @@ int takeLocoOffTrack(LocoRec* loco) {
     if (loco == gProgLoco) endMmProgramming(true);
     eraseTrain(loco);
     forgetTrainOnElements(loco);
+    loco->stoppedWrongWay = false;
     loco->run.runFlagsB &= static_cast<uint8_t>(~0x08);
     removeFromRunningFifo(loco);
     clearElements(loco->run.head);

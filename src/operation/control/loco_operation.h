@@ -33,6 +33,8 @@ int cycleLocoMode(LocoRec* loco);
 int reverseLoco(LocoRec* loco);
 // Forced running (coupling) on or off.
 void toggleLocoForce(LocoRec* loco);
+// The start pause's seconds (0..7, bits 5..7 of run flag byte A), broadcast to every client.
+void setStartPauseSeconds(LocoRec* loco, int seconds);
 // Automatic speed correction on or off.
 void toggleLocoAsc(LocoRec* loco);
 // Tells why the locomotive does not proceed: reason 0 takes gBlockedReason, another reason is stored

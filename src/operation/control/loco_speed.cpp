@@ -70,6 +70,7 @@ void stepLocoSpeed(LocoRec* loco, int, int key, int showReason) {
         return;
     }
     gBlockedReason = 0;
+    if (up) loco->stoppedWrongWay = false;  // the user sends it on himself
     if (up && loco->targetStep < loco->maxStep) {
         const int previous = loco->targetStep++;
         if (loco->mode != kModeShunting)

@@ -636,12 +636,10 @@ void TfrmLok::edtStartpauzetijdChange() {
     const QString text = edtStartpauzetijd->text();
     if (!t || text.isEmpty() || !text[0].isDigit()) return;
     const int seconds = text[0].digitValue() & 7;
-    t->run.runFlagsA = static_cast<uint8_t>((t->run.runFlagsA & 0x1F) | (seconds << 5));
+    setStartPauseSeconds(t, seconds);
     filling_ = true;
     edtStartpauzetijd->setText(QString::number(seconds));
     filling_ = false;
-    const int running = (t->run.runFlagsA & 0x10) ? 8 : 0;
-    netQueueRecord(30, 2, 36, t->number, t->slot, seconds | running);
     netQueueRecord(40, 2, 36, t->number, t->slot, seconds);
 }
 

@@ -233,6 +233,12 @@ void TfrmTraject::selectGridRow(int row) {
         strgrdTraject->setCurrentCell(row - 1, std::max(strgrdTraject->currentColumn(), 0));
 }
 
+void TfrmTraject::followCurrentRow() {
+    // The grid reports no change when its current cell stays where it was (a window opened again, a
+    // grid filled anew): the selected line is taken from the grid itself then.
+    gRouteSelectedLine = gCurRoute && selectedRow() >= 1 ? gCurRoute->firstLine + selectedRow() - 1 : -1;
+}
+
 void TfrmTraject::listRouteNames() {
     for (int i = 0; i < routeCount(); ++i) cboTrajectNaam->addItem(routeName(routeAt(i)));
     const int at = routeIndexOf(gCurRoute);
@@ -318,6 +324,7 @@ void TfrmTraject::firstActivation() {
     gRouteListIndex = std::max(cboTrajectNaam->currentIndex(), 0);
     fillRouteGrid();
     selectGridRow(1);
+    followCurrentRow();
 }
 
 void TfrmTraject::FormActivate() {
@@ -378,6 +385,7 @@ void TfrmTraject::showLocoRoute() {
         cboTrajectNaam->setCurrentIndex(route ? routeIndexOf(route) + 1 : 0);
         gRouteListIndex = cboTrajectNaam->currentIndex();
         fillRouteGrid();
+        followCurrentRow();
     }
     const int line = loco ? loco->run.currentLine : -1;
     const bool onRoute = loco && loco->mode == kModeRoute && route && line >= route->firstLine && line < route->endLine;

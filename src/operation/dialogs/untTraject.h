@@ -99,6 +99,8 @@ private:
     void listRouteNames();
     void selectGridRow(int row);
     int selectedRow() const;  // 1-based grid row
+    // The route line of the grid's current row becomes the selected line, the one Enter sends.
+    void followCurrentRow();
     void setCell(int row, int col, const QString& text);
     bool nameUsedByOther(const std::string& name) const;
     void chooseRouteInSession(int index);

@@ -320,6 +320,7 @@ int checkWrongWay(BlockRec* b) {
                 if (std::hypot(lead.x - static_cast<float>(at.x), lead.y - static_cast<float>(at.y)) < gUnit40cm) return 0;
             }
             stopLoco(p);
+            p->stoppedWrongWay = true;
             return 1;
         }
     }

@@ -3,6 +3,8 @@
 // occupancy and input states.
 #include <cstdint>
 
+struct BlockRec;
+
 // gMsTick at which the next feedback poll is due.
 extern uint32_t gFeedbackPollDue;
 
@@ -12,3 +14,6 @@ void requestFeedback();
 // Decodes a newly published image: changed blocks are redrawn and evaluated, changed inputs redrawn;
 // both are queued to the network.
 void processFeedbackImage();
+// Draws the sections of the block whose occupancy changed since it was last shown (when feedback is
+// shown), with the train standing there and the inputs over them, and takes the occupancy as shown.
+void showBlockOccupancy(BlockRec& b);

@@ -316,7 +316,7 @@ char reevaluateTrain(LocoRec* t) {
 }
 
 void resumeTrainOnItsWay(LocoRec* t) {
-    if (!t || !automatic(*t) || t->targetStep != 0 || !trainMayProceed(t)) return;
+    if (!t || t->stoppedWrongWay || !automatic(*t) || t->targetStep != 0 || !trainMayProceed(t)) return;
     ConnectionRec* c = t->connection;
     // Only along the way it still holds: its to-block stays reserved for it.
     if (!c || !c->from || !c->to || c->to->assignedTrain != t) return;

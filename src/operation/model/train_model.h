@@ -112,6 +112,9 @@ struct LocoRec {
     // In memory only: a step the command station's throttle set while the direction-change code was
     // held; it goes out when the hold ends (0 none).
     int16_t stepAfterHold = 0;
+    // In memory only: stopped by the wrong-way check. Switching it on again does not send it on along the
+    // way it did not take; a speed key, a new direction or mode, or taking it off the track clears it.
+    bool stoppedWrongWay = false;
 };
 
 // Speed steps of each decoder type.

@@ -1,8 +1,8 @@
 #include "shell/config/help.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
+#include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/text_codec.h"
 #include "shell/config/messages.h"
@@ -61,10 +61,11 @@ std::string helpTopicUrl(int topic) {
     return url.toString().toStdString();
 }
 
-// Without a browser the desktop opens nothing: the user is told where the page lies, to open it elsewhere.
+// Without a browser nothing opens the page: the user is told where it lies, to open it elsewhere.
 void showHelpTopic(int topic) {
-    const QUrl url(QString::fromStdString(helpTopicUrl(topic)));
-    if (QDesktopServices::openUrl(url)) return;
+    const std::string page = helpTopicUrl(topic);
+    if (vestrel::openUrlWithDesktop(page)) return;
+    const QUrl url(QString::fromStdString(page));
     QString where = url.toLocalFile();
     if (const char* anchor = anchorOf(topic)) {
         QString chapter = QString::fromLatin1(anchor + 1).replace('_', ' ').trimmed();

@@ -68,3 +68,21 @@ TEST_F(AnalysisTest, ReportThatCannotBeWrittenStopsTheAnalysisWithMessage) {
     EXPECT_EQ(lastDialogMessage(), "Kan bestand 'proef.log' niet openen !");
     EXPECT_TRUE(opened.empty());
 }
+
+// Where nothing shows the report (the offscreen desktop opens nothing, the system names no browser),
+// the user is told where it lies; where the system names a browser, the report opens in it.
+TEST_F(AnalysisTest, WithoutAViewerTheMessageNamesTheReport) {
+    vestrel::setDesktopOpener(nullptr);  // the desktop as it is
+    testsupport::FakeBrowsers browsers;
+    buildLayoutWithProblems();
+    showDialogMessage("", 3);
+    analyseConnections(blockNumbered(1));
+    EXPECT_EQ(lastDialogMessage(),
+              "Er is geen programma om het verslag te tonen. Open het verslag zelf: " + dir.path() + "/proef.log");
+
+    browsers.add("x-www-browser");
+    showDialogMessage("", 3);
+    analyseConnections(blockNumbered(1));
+    EXPECT_EQ(browsers.opened(), "x-www-browser file://" + dir.path() + "/proef.log");
+    EXPECT_EQ(lastDialogMessage(), "");
+}

@@ -39,9 +39,8 @@ int serveSample() {
     RunningProgram program;
     vestrel::ManualClock clock{100000};
     if (!startSampleServerSession(program)) return 4;
-    LocoRec* steam = findLocoByNumber(3);
-    if (!steam || gRouteCount != 1 || gLocsOnTrack[0] != steam) return 6;
-    steam->route = gRoutes[0];
+    LocoRec* steam = sampleSteamWithItsRoute();
+    if (!steam) return 6;
     for (int press = 0; press < 4 && steam->mode != kModeRoute; ++press) pressControlPostKey('m');
     if (steam->mode != kModeRoute) return 7;
     setNetworkMode(30);

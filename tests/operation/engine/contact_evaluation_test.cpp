@@ -4,6 +4,7 @@
 // into steps, the ramp delay and the start pause.
 #include "engine_fixture.h"
 
+#include "operation/control/loco_operation.h"
 #include "operation/engine/contact_evaluation.h"
 #include "operation/engine/route_aspects.h"
 #include "operation/model/route_file.h"
@@ -362,6 +363,69 @@ TEST_F(ContactEvaluation, ATrainThatTookTheWrongWayIsStopped) {
     EXPECT_EQ(checkWrongWay(b4), 1);
     EXPECT_EQ(train->targetStep, 0);
     EXPECT_EQ(train->currentStep, 0);
+}
+
+// The wrong-way check stops the train on a way it did not take; it keeps that way reserved. Switching it
+// off and on (L, L) leaves it standing; only the user's own speed key sends it on again.
+TEST_F(ContactEvaluation, ATrainStoppedByTheWrongWayCheckStaysStoppedAfterLOffAndOn) {
+    gRunWithTrack = 1;
+    gRunWithoutTrack = 0;
+    gSettings.chboVerkeerdeWeg = 1;
+    b1->speed = 30;
+    BlockRec* b4 = blockNumbered(4);
+    b4->occupiedSections = 0x01;
+    ASSERT_EQ(checkWrongWay(b4), 1);
+    ASSERT_EQ(train->targetStep, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "L, L" : "L, L again");
+        EXPECT_EQ(toggleLocoRun(train), 0);
+        EXPECT_EQ(toggleLocoRun(train), 1);
+        EXPECT_EQ(train->targetStep, 0);
+        EXPECT_EQ(b2->assignedTrain, train);  // the way stays its own, but it does not drive along it
+    }
+    // A speed key of the user's own, then down again: from then on L, L gives it its speed again.
+    const int row = gLocsOnTrack.indexOf(train);
+    stepLocoSpeed(train, row, 38, 0);
+    EXPECT_NE(train->targetStep, 0);
+    while (train->targetStep > 0) stepLocoSpeed(train, row, 40, 0);
+    toggleLocoRun(train);
+    toggleLocoRun(train);
+    EXPECT_EQ(train->targetStep, speedStepForSpeed(train, 30));
+}
+
+// A train stopped on its way (L) and switched on again (L) goes on at the speed of where it is: as it
+// set out from its block, or as it ran into the next one; while the wait of the block it stands in
+// still runs (it reached its station after the stop) it stands.
+TEST_F(ContactEvaluation, ATrainSwitchedOnAgainGoesOnAtTheSpeedOfWhereItIs) {
+    struct Case {
+        const char* what;
+        bool inNextBlock;
+        int waitAfterStop;
+        int speed;  // km/h it is given, 0 when it stands
+    };
+    const Case cases[] = {
+        {"set out from block 1", false, 0, 30},
+        {"ran into block 2", true, 0, 60},
+        {"ran into block 2, whose wait runs", true, 5, 0},
+        {"in block 1, whose wait runs", false, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        b1->speed = 30;
+        if (c.inNextBlock) {
+            putHead(b2, 1, 2);
+            b2->arrivedTrain = train;
+        }
+        ASSERT_EQ(toggleLocoRun(train), 0);
+        ASSERT_EQ(b2->assignedTrain, train) << "the way is kept";
+        train->run.head.block->remainingWait = c.waitAfterStop;
+        ASSERT_EQ(toggleLocoRun(train), 1);
+        EXPECT_EQ(train->targetStep, c.speed ? speedStepForSpeed(train, c.speed) : 0);
+        EXPECT_NE(speedStepForSpeed(train, 30), speedStepForSpeed(train, 60));
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(ContactEvaluation, SpeedStepsForWantedSpeeds) {

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,7 @@ TEST(Help, F1OpensTheHelpFromTheMainWindowOnly) {
 TEST(Help, WithoutABrowserTheMessageNamesThePage) {
     RunningProgram program;
     program.start();
+    testsupport::FakeBrowsers browsers;  // none: no browser of the machine either
     showDialogMessage("", 3);
     // The offscreen platform has no browser to open a page with: the desktop answers as it does then.
     frmSchema->mnuHulp->trigger();
@@ -186,6 +188,44 @@ TEST(Help, WithoutABrowserTheMessageNamesThePage) {
     EXPECT_NE(text.find("geen webbrowser"), std::string::npos) << text;
     EXPECT_NE(text.find(vestrel::currentDirectory() + "/Vestrel_n.htm"), std::string::npos) << text;
     EXPECT_NE(text.find("Bouwstenen invoegen"), std::string::npos) << text;
+}
+
+// Where the desktop opens nothing (the offscreen platform) but the system names a browser, the page
+// opens in it, at its anchor: $BROWSER's commands in turn ("%s" standing for the page), then
+// x-www-browser on the PATH.
+TEST(Help, WithoutADesktopOpenerTheBrowserTheSystemNamesOpensThePage) {
+    RunningProgram program;
+    program.start();
+    const std::string page = pageOf(vestrel::currentDirectory()) + "#_Bouwstenen_invoegen";
+    struct Row {
+        const char* what;
+        const char* browsers;  // fake browsers in the PATH's folder, by name, separated by blanks
+        const char* named;     // $BROWSER ("" unset), "@" standing for the folder
+        std::string opened;
+    };
+    const Row rows[] = {
+        {"x-www-browser on the PATH", "x-www-browser", "", "x-www-browser " + page},
+        {"$BROWSER before x-www-browser", "firefox x-www-browser", "firefox", "firefox " + page},
+        {"$BROWSER's second command, with its place for the page", "lynx", "geenbrowser:@/lynx --page %s -x",
+         "lynx --page " + page + " -x"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        testsupport::FakeBrowsers browsers;
+        std::string folder;
+        std::istringstream names(r.browsers);
+        for (std::string name; names >> name;) {
+            const std::string made = browsers.add(name);
+            folder = made.substr(0, made.rfind('/'));
+        }
+        std::string named = r.named;
+        if (const size_t at = named.find('@'); at != std::string::npos) named.replace(at, 1, folder);
+        if (!named.empty()) browsers.nameBrowser(named);
+        showDialogMessage("", 3);
+        frmSchema->mnuHulp->trigger();
+        EXPECT_EQ(browsers.opened(), r.opened);
+        EXPECT_EQ(lastDialogMessage(), "");
+    }
 }
 
 std::vector<std::string> sorted(std::vector<const char*> names, char terminator = '\0', int n = -1) {

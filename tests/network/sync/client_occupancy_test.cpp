@@ -1,0 +1,187 @@
+// Occupied sections on the diagram with feedback shown: a section occupied by the input simulation is
+// drawn maroon and, once free, drawn as a whole redraw draws it, with the input lamps that lie over it.
+// First the stand-alone program, every section with a contact in turn; then two copies on 127.0.0.1 (a
+// second copy of this test program as the server, this program's own window as its client): the
+// section the server's simulation occupies is drawn on the client as well.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTcpServer>
+#include <QTimer>
+#include <sstream>
+#include <string>
+
+#include "layout/draw/diagram_canvas.h"
+#include "layout/frame/render.h"
+#include "layout/layout_builder.h"
+#include "layout/model/layout_model.h"
+#include "link/buffers/feedback.h"
+#include "network/socket/net_mode.h"
+#include "network/two_copies.h"
+#include "platform/canvas.h"
+#include "shell/main/main_cycle.h"
+#include "shell/model/settings.h"
+#include "shell/window/untSchema.h"
+
+namespace {
+
+// The drawing rules' colours, 0x00BBGGRR: an occupied section's line maroon (128, 0, 0); an input's lamp
+// filled yellow (255, 255, 0) while its contact is occupied, else silver (192, 192, 192) as the background.
+constexpr uint32_t kMaroon = 0x000080;
+constexpr uint32_t kYellow = 0x00FFFF;
+constexpr uint32_t kSilver = 0xC0C0C0;
+
+// The server session's layout with block 4 besides: section 1 reports by contact 1, section 2 by contact
+// 3, and the lamp of input 2 lies on section 1's line.
+void addBlockUnderALamp(LayoutBuilder& layout) {
+    layout.block(4, {{100, 300}, {200, 300}, {300, 300}}).inputs({1, 3}).input(2, {150, 300});
+}
+
+// Starts that session with the feedback shown on the diagram.
+bool startWithFeedbackShown(RunningProgram& program) {
+    if (!startServerSession(program, {{3, 150, 100, 1}}, addBlockUnderALamp)) return false;
+    gSettings.chboVisuTerugmeld = 1;
+    redrawSchema(1);
+    return true;
+}
+
+BlockRec& block4() { return *blockNumbered(4); }
+
+uint32_t pixel(int x, int y) { return std::as_const(*gDiagramCanvas).Pixel(x, y) & 0xFFFFFF; }
+
+// A pixel of section s's line (1-based) of block 4, a quarter of its way along.
+uint32_t sectionPixel(int s) {
+    const DiagramPoint a = block4().points[s - 1], e = block4().points[s];
+    return pixel(a.x + (e.x - a.x) / 4, a.y);
+}
+
+// The centre of input 2's lamp: "as drawn" when it shows the fill its contact's state gives it.
+std::string lampCentre() {
+    const InputRec& in = *gInputs[0];
+    const uint32_t shown = pixel(in.anchor.x, in.anchor.y);
+    const uint32_t expected = in.state ? kYellow : kSilver;
+    return shown == expected ? "as drawn" : "lamp centre " + std::to_string(shown) + ", not " + std::to_string(expected);
+}
+
+// The diagram against the diagram drawn whole again ("Opfrissen"): "same", or how many pixels differ
+// and the first of them.
+std::string againstWholeRedraw() {
+    const QImage shown = std::as_const(*gDiagramCanvas).image().copy();
+    redrawSchema(1);
+    const QImage& whole = std::as_const(*gDiagramCanvas).image();
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != whole.pixel(x, y) && differing++ == 0)
+                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return differing == 0 ? "same" : std::to_string(differing) + " pixels differ from a whole redraw," + first;
+}
+
+// ------------------------------------------------------------------ the stand-alone program
+
+// Each section of block 4 in turn: occupied by the simulation it is drawn maroon; freed again, the
+// diagram is what a whole redraw draws, input 2's lamp over section 1 included.
+TEST(OccupiedSections, AFreedSectionLeavesTheDiagramAsAWholeRedrawDrawsIt) {
+    RunningProgram program;
+    vestrel::ManualClock clock{100000};
+    ASSERT_TRUE(startWithFeedbackShown(program));
+    ASSERT_EQ(lampCentre(), "as drawn");
+    const auto ticks = [&clock] {
+        for (int k = 0; k < 3; ++k) {
+            clock.advance(30);
+            mainCycleTick();
+        }
+    };
+    for (int s = 1; s <= 2; ++s) {
+        SCOPED_TRACE("section " + std::to_string(s));
+        toggleFeedbackContact(&block4(), s, nullptr);
+        ticks();
+        ASSERT_EQ(block4().occupiedSections, 1 << (s - 1));
+        EXPECT_EQ(sectionPixel(s), kMaroon);
+        EXPECT_EQ(lampCentre(), "as drawn");
+        toggleFeedbackContact(&block4(), s, nullptr);
+        ticks();
+        ASSERT_EQ(block4().occupiedSections, 0);
+        EXPECT_EQ(lampCentre(), "as drawn");
+        EXPECT_EQ(againstWholeRedraw(), "same");
+    }
+}
+
+// ------------------------------------------------------------------ the server copy
+
+// The session with block 4 and the feedback shown, without track control, whose server socket listens.
+// Its lines: "toggle B S" flips the contact of block B's section S as the input simulation does, "pixel
+// X Y", "lamp" (lampCentre), "redraw" (againstWholeRedraw), "tick", "quit".
+int serveOccupancy() {
+    RunningProgram program;
+    vestrel::ManualClock clock{100000};
+    if (!startWithFeedbackShown(program)) return 4;
+    setNetworkMode(30);
+    if (!frmSchema->ServerSocket1->isListening()) return 5;
+    return serveTestLines(clock, [] { return std::string(); }, [](const std::string& line) {
+        std::istringstream in(line);
+        std::string what;
+        int a = 0, b = 0;
+        in >> what >> a >> b;
+        if (what == "toggle") {
+            toggleFeedbackContact(blockNumbered(a), b, nullptr);
+            sayToTest("ok");
+        } else if (what == "pixel") {
+            sayToTest(std::to_string(pixel(a, b)));
+        } else if (what == "lamp") {
+            sayToTest(lampCentre());
+        } else if (what == "redraw") {
+            sayToTest(againstWholeRedraw());
+        }
+    });
+}
+
+const bool kServerRole = testsupport::registerPeerRole("occupancy-server", &serveOccupancy);
+
+// ------------------------------------------------------------------ the client copy, in the test
+
+class ClientOccupancy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kServerRole);
+        copies.start("occupancy-server");
+        ASSERT_FALSE(HasFatalFailure());
+        gSettings.chboVisuTerugmeld = 1;  // the client shows the feedback too
+        redrawSchema(1);
+    }
+    void TearDown() override {
+        gSettings.chboVisuTerugmeld = 0;
+        copies.stop();
+    }
+    // Ticks both (a generous number of rounds) until the client holds block 4's mask, and three more.
+    void tickUntilClientHolds(int mask) {
+        for (int round = 0; round < 200 && block4().occupiedSections != mask; ++round) copies.tick();
+        ASSERT_EQ(block4().occupiedSections, mask) << "the client's mask";
+        for (int round = 0; round < 3; ++round) copies.tick();
+    }
+
+    TwoCopies copies;
+};
+
+// The server's simulation occupies section 1 of block 4, under input 2's lamp, and frees it: both copies
+// draw it maroon while it is occupied, and both are left as a whole redraw draws them once it is free.
+TEST_F(ClientOccupancy, TheClientDrawsTheSectionItsModelHolds) {
+    const DiagramPoint a = block4().points[0], e = block4().points[1];
+    const std::string at = std::to_string(a.x + (e.x - a.x) / 4) + " " + std::to_string(a.y);
+
+    ASSERT_EQ(copies.ask("toggle 4 1"), "ok");
+    ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0x01));
+    EXPECT_EQ(copies.ask("pixel " + at), std::to_string(kMaroon)) << "on the server";
+    EXPECT_EQ(sectionPixel(1), kMaroon) << "on the client";
+    EXPECT_EQ(lampCentre(), "as drawn") << "on the client";
+
+    ASSERT_EQ(copies.ask("toggle 4 1"), "ok");
+    ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0));
+    EXPECT_EQ(copies.ask("lamp"), "as drawn") << "on the server";
+    EXPECT_EQ(copies.ask("redraw"), "same") << "on the server";
+    EXPECT_EQ(lampCentre(), "as drawn") << "on the client";
+    EXPECT_EQ(againstWholeRedraw(), "same") << "on the client";
+}
+
+}  // namespace
