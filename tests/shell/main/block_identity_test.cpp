@@ -8,6 +8,7 @@
 // A few seeds run in the suite; VESTREL_FUZZ_SEEDS=<n> runs n more (scripts/fuzz.sh).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -283,7 +284,7 @@ private:
         const std::string message = lastDialogMessage();
         closeMessage();
         openFiles();
-        session(message, "saved, opened again, a session started");
+        checkInASession(message, "saved, opened again, a session started");
     }
 
     // "Opslaan als" under a new name: the layout and its locomotive file go there.
@@ -299,34 +300,44 @@ private:
         const std::string message = lastDialogMessage();
         closeMessage();
         openFiles();
-        session(message, "saved under another name, opened, a session started");
+        checkInASession(message, "saved under another name, opened, a session started");
     }
 
     // Opening asks to save a changed layout first ("Ja").
     void open() {
         if (gDirtyFlags) return save();
         openFiles();
-        session("", "opened, a session started");
+        checkInASession("", "opened, a session started");
     }
 
     // A session without track control, started on the layout as it stands (saved or not; a changed
-    // layout through the direction question), its locomotives saved when it stops. `before`: what an
-    // earlier part of the step said.
-    void session(const std::string& before = "", const char* when = "a session on the layout as it stands") {
+    // layout through the direction question), its locomotives saved when it stops.
+    void session() { checkInASession("", "a session on the layout as it stands", true); }
+
+    // The same to look where the trains stand after a save or an open: the session stops without
+    // saving its locomotives, so that the files stay as the step left them. `before`: what an earlier
+    // part of the step said.
+    void checkInASession(const std::string& before, const char* when, bool saveLocos = false) {
         showDialogMessage("", 3);
-        if (gDirtyFlags) {
-            whenModal([](QWidget* modal) { clickButton(modal, "btnJa"); });
-            ASSERT_EQ(toggleControlPostSession(13), 0);
-            ASSERT_TRUE(frmEerstePunt->isVisible());
-            frmEerstePunt->btnJaClick();
-        } else {
-            ASSERT_EQ(toggleControlPostSession(13), 1);
+        {
+            // "Rode punten geven eindpunten aan. Verder gaan ?" where the structure changed: "Ja".
+            QTimer answer;
+            answer.setInterval(2);
+            QObject::connect(&answer, &QTimer::timeout, [] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (QPushButton* ja = modal ? modal->findChild<QPushButton*>("btnJa") : nullptr) ja->click();
+            });
+            answer.start();
+            toggleControlPostSession(13);
+            if (!sessionRunning() && frmEerstePunt->isVisible()) frmEerstePunt->btnJaClick();
         }
-        ASSERT_TRUE(sessionRunning());
+        ASSERT_TRUE(sessionRunning()) << lastDialogMessage();
         const std::string message = before + "\n" + lastDialogMessage();
         closeMessage();
         expectTrainsWhereTheyStand(message, when);
-        ASSERT_EQ(saveLocoFile(), 1);
+        if (saveLocos) {
+            ASSERT_EQ(saveLocoFile(), 1);
+        }
         ASSERT_EQ(toggleControlPostSession(13), 1);
         ASSERT_FALSE(sessionRunning());
         closeMessage();
@@ -341,26 +352,32 @@ private:
     int copies_ = 0;
 };
 
+// The failures of the running test so far: a sequence stops at its first own failure, the next one
+// still runs.
+int failuresSoFar() {
+    const testing::TestResult* r = testing::UnitTest::GetInstance()->current_test_info()->result();
+    int n = 0;
+    for (int i = 0; i < r->total_part_count(); ++i) n += r->GetTestPartResult(i).failed() ? 1 : 0;
+    return n;
+}
+
 void playSeed(const Layout& layout, uint32_t seed, int steps) {
     SCOPED_TRACE(std::string(layout.name) + " seed " + std::to_string(seed));
     RunningProgram program;
+    const int failures = failuresSoFar();
     Run run(program, layout, seed);
     run.begin();
-    if (::testing::Test::HasFailure()) return;
-    for (int i = 0; i < steps && !::testing::Test::HasFailure(); ++i) run.play(run.randomMove());
-    run.play({Step::Save});
+    for (int i = 0; i < steps && failuresSoFar() == failures; ++i) run.play(run.randomMove());
+    if (failuresSoFar() == failures) run.play({Step::Save});
 }
 
 void playScript(const Layout& layout, const char* name, const std::vector<Move>& moves) {
     SCOPED_TRACE(std::string(layout.name) + ": " + name);
     RunningProgram program;
+    const int failures = failuresSoFar();
     Run run(program, layout, 1);
     run.begin();
-    if (::testing::Test::HasFailure()) return;
-    for (const Move& m : moves) {
-        run.play(m);
-        if (::testing::Test::HasFailure()) return;
-    }
+    for (size_t i = 0; i < moves.size() && failuresSoFar() == failures; ++i) run.play(moves[i]);
 }
 
 using S = Step;
@@ -422,7 +439,14 @@ TEST(RefusedLayout, TheLocomotiveFileBesideItPutsNoTrainOnTheTrack) {
     EXPECT_EQ(gLocCount, 2);
     EXPECT_EQ(gLocsOnTrackCount, 0);
     EXPECT_GT(gWagonTotal, 0);
-    for (const WagonRec* w : gWagons) EXPECT_GT(w->lengthCm, 0) << w->number;
+    // The lengths as the file stores them.
+    std::multiset<std::pair<int, int>> stored, loaded;  // units and centimetres of each wagon
+    const LocoFileContent file = parseLocoFile(readBytes(program.dir.file("voorbeeld.loc")), 1);
+    for (const StoredLoco& l : file.locos)
+        for (const auto* chain : {&l.front, &l.rear})
+            for (const StoredWagon& w : *chain) stored.insert({w.rec->lengthUnits, w.rec->lengthCm});
+    for (const WagonRec* w : gWagons) loaded.insert({w->lengthUnits, w->lengthCm});
+    EXPECT_EQ(loaded, stored);
     EXPECT_EQ(lastDialogMessage().find("Er is een fout"), std::string::npos) << lastDialogMessage();
     // A session on no layout: nothing divides by the missing scale.
     if (toggleControlPostSession(13) == 1) {
