@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -36,6 +37,7 @@
 #include "layout/model/scale.h"
 #include "operation/files/loco_file.h"
 #include "operation/model/train_model.h"
+#include "platform/byte_io.h"
 #include "shell/config/messages.h"
 #include "shell/dialogs/untBestandNieuw.h"
 #include "shell/dialogs/untBoodschap.h"
@@ -66,11 +68,47 @@ BlockRec* blockWithKey(const BlockKey& k) {
     return nullptr;
 }
 
+// The same locomotive file in version 0 (no header and no counts, 184-byte locomotives with the name
+// before the photo at 116, 96-byte wagons, no loose wagons, no turntables, no variables), for a layout
+// of `blocks` blocks.
+std::vector<uint8_t> versionZeroOf(const std::vector<uint8_t>& bytes, int blocks) {
+    const LocoFileContent c = parseLocoFile(bytes, 0, blocks);
+    EXPECT_EQ(c.runState, RunStateStatus::Ok);
+    vestrel::ByteWriter w;
+    w.i32(static_cast<int32_t>(c.locos.size()));
+    for (const StoredLoco& l : c.locos) {
+        EXPECT_TRUE(l.rear.empty());
+        vestrel::ByteWriter image;
+        encodeLoco(image, *l.rec, l.links);
+        std::vector<uint8_t> im = image.data();
+        std::memcpy(im.data() + 116, image.data().data() + kLocoNameOffset, 30);
+        std::memcpy(im.data() + 147, image.data().data() + 116, 10);
+        w.bytes(im.data(), 184);
+    }
+    for (const StoredLoco& l : c.locos)
+        for (const StoredWagon& wagon : l.front) {
+            vestrel::ByteWriter image;
+            encodeWagon(image, *wagon.rec, wagon.links);
+            w.bytes(image.data().data(), 96);
+        }
+    for (const StoredBlockState& b : c.run.blocks) {
+        w.i32(b.arrived);
+        w.i32(b.assigned);
+    }
+    for (const StoredTurnoutState& t : c.run.turnouts) {
+        w.i32(t.holder);
+        w.ch(t.position);
+    }
+    for (char aspect : c.run.signalAspects) w.ch(aspect);
+    return w.data();
+}
+
 struct Layout {
     const char* name;
     const char* layoutFile;  // as the program names it
     std::vector<std::pair<std::string, std::string>> files;  // shipped data file, name in the working folder
     size_t trains;
+    int versionZeroBlocks = 0;  // the locomotive file turned into version 0 for a layout of so many blocks
 };
 
 const Layout kSample{"sample", "voorbeeld.vtl",
@@ -79,6 +117,7 @@ const Layout kSample{"sample", "voorbeeld.vtl",
 const Layout kDemo{"vestreldemo2", "demo\\vestreldemo2.vtl",
                    {{"demo/vestreldemo2.vtl", "demo/vestreldemo2.vtl"}, {"demo/vestreldemo2.loc", "demo/vestreldemo2.loc"}},
                    7};
+const Layout kSampleVersionZero{"sample, version-0 locomotive file", "voorbeeld.vtl", kSample.files, 2, 5};
 
 enum class Step {
     Renumber, Swap, Generate, DeleteBlock, DeleteSignal, Undo, Redo, Draw, Save, SaveAs, Open, Session,
@@ -104,6 +143,10 @@ public:
         for (const auto& [shipped, name] : layout.files) {
             std::filesystem::create_directories(std::filesystem::path(program.dir.file(name)).parent_path());
             writeBytes(program.dir.file(name), readBytes(testsupport::shippedDataPath(shipped)));
+        }
+        if (layout.versionZeroBlocks) {
+            const std::string loco = program.dir.file("voorbeeld.loc");
+            writeBytes(loco, versionZeroOf(readBytes(loco), layout.versionZeroBlocks));
         }
         program.start();
         frmSchema->Timer1->stop();
@@ -401,6 +444,9 @@ TEST(BlockIdentity, ReportedSequences) {
          {{S::DeleteBlock, 3}, {S::Draw}, {S::Save}}},
         {"a train's block deleted, a block drawn in its stead, a session", kDemo,
          {{S::DeleteBlock, 21}, {S::Draw}, {S::Session}}},
+        {"block 1 renumbered 9, sorted, saved", kSampleVersionZero, {{S::Renumber, 1, 9}, {S::Generate}, {S::Save}}},
+        {"sorted, saved", kSampleVersionZero, {{S::Generate}, {S::Save}, {S::Generate}, {S::Save}}},
+        {"a block deleted, saved, one drawn, saved", kSampleVersionZero, {{S::DeleteBlock, 6}, {S::Save}, {S::Draw}, {S::Save}}},
         {"a block deleted, saved, one drawn, saved", kDemo, {{S::DeleteBlock, 21}, {S::Save}, {S::Draw}, {S::Save}}},
         {"a block drawn, saved, deleted, saved", kDemo, {{S::Draw}, {S::Save}, {S::DeleteBlock, -2}, {S::Save}}},
         {"a block deleted and undone, renumbered, sorted, saved", kDemo,
@@ -412,10 +458,11 @@ TEST(BlockIdentity, ReportedSequences) {
 TEST(BlockIdentity, GeneratedSequences) {
     for (const Layout* layout : {&kSample, &kDemo})
         for (uint32_t seed : {1u, 2u, 3u}) playSeed(*layout, seed, 25);
+    playSeed(kSampleVersionZero, 1, 25);
     const char* more = std::getenv("VESTREL_FUZZ_SEEDS");
     const int extra = more ? std::atoi(more) : 0;
     for (int i = 0; i < extra; ++i)
-        for (const Layout* layout : {&kSample, &kDemo}) playSeed(*layout, 1000u + static_cast<uint32_t>(i), 60);
+        for (const Layout* layout : {&kSample, &kDemo, &kSampleVersionZero}) playSeed(*layout, 1000u + static_cast<uint32_t>(i), 60);
 }
 
 }  // namespace
