@@ -50,10 +50,8 @@ void restoreStoredBlock(const BlockRec* block, int place) {
     if (!gStoredBlocks[static_cast<size_t>(place)]) gStoredBlocks[static_cast<size_t>(place)] = block;
 }
 
-void placeUnplacedBlocks() {
-    if (gStoredBlocks.empty()) return;  // the table order is the order
-    for (const BlockRec* b : gBlocks)
-        if (storedPlaceOf(b) < 0) gStoredBlocks.push_back(b);
+void giveStoredPlace(const BlockRec* block) {
+    if (block && !gStoredBlocks.empty() && storedPlaceOf(block) < 0) gStoredBlocks.push_back(block);
 }
 
 std::vector<int> tableIndexesOf(const std::vector<const BlockRec*>& places) {

@@ -244,15 +244,15 @@ extern uint8_t gDirtyFlags;          // 1 structure, 2 properties
 
 constexpr const char* kNoNameLayout = "geennaam.vtl";
 
-// Which block record a train stands on. The locomotive file names a block by its place in the layout
-// file beside it, and gStoredBlocks holds the record at each place. The rule: a block record keeps its
-// place from the moment the layout file is read or written until the record is deleted, the journal puts
-// a deleted record it brings back into the place it had, and the layout file and the locomotive file
-// beside it are always written together from these places, so a train stands on the record at its place
-// or, when that record is gone, off the track.
-// Empty when the tables did not come from a file or were emptied since (then the table order is the
-// order); a place is null once its block was deleted; places after the layout file's blocks name
-// blocks drawn since, once a locomotive file was written for them.
+// Which block record a train stands on: the locomotive file names a block by its place in the layout
+// file beside it, and gStoredBlocks holds the record at each place.
+// The rule: a block record keeps its place from the moment the layout file is read or written until the
+// record is deleted, comes back to that place when the journal brings it back, and the layout file and
+// the locomotive file beside it are always written together from these places, so that a train stands on
+// the record at its place or, where that record is gone, off the track.
+// Empty when the tables did not come from a file or were emptied since (the table order is then the
+// order); a place is null once its block was deleted; places after the layout file's blocks name blocks
+// drawn since that a train stood on when the locomotive file was written.
 extern std::vector<const BlockRec*> gStoredBlocks;
 // The records of gBlocks in table order.
 std::vector<const BlockRec*> blocksInTableOrder();
@@ -262,11 +262,12 @@ std::vector<const BlockRec*> storedBlockOrder();
 int storedPlaceOf(const BlockRec* block);
 // A block record is about to be freed: its place names no block any more. Returns the place, -1 none.
 int forgetStoredBlock(const BlockRec* block);
-// A deleted block record came back (undo or redo): it takes its old place again, if that is still empty.
+// A deleted block record came back (the undo of its deletion): it takes its old place again, if that is
+// still empty.
 void restoreStoredBlock(const BlockRec* block, int place);
-// Gives every block of the tables that has no place one after the last (a locomotive file is written
-// for blocks drawn since the layout file was).
-void placeUnplacedBlocks();
+// Gives a block without a place one after the last: a locomotive file written for a train standing on a
+// block drawn since the layout file was names it there, and the next layout save follows from it.
+void giveStoredPlace(const BlockRec* block);
 // For each entry of `places` the table index of its record now, -1 when the record is gone.
 std::vector<int> tableIndexesOf(const std::vector<const BlockRec*>& places);
 

@@ -34,9 +34,16 @@ namespace {
 int locoNumberInFile(const LocoRec* loco) { return loco ? gLocs.indexOf(loco) + 1 : 0; }
 
 // The file names blocks by their places (gStoredBlocks, layout_model.h), which the editor's sort by
-// number may have left behind the tables: for each table index its place, every block having one.
+// number may have left behind the tables: for each table index its place (-1 none). A block drawn since
+// the layout file was written gets a place once a train stands on it.
 std::vector<int> fileIndexOfTableIndex() {
-    placeUnplacedBlocks();
+    for (const LocoRec* l : gLocsOnTrack) giveStoredPlace(l->run.head.block);
+    for (const WagonRec* w : gWagons) {
+        giveStoredPlace(w->front.block);
+        giveStoredPlace(w->rear.block);
+    }
+    for (const BlockRec* b : gBlocks)
+        if (b->assignedTrain) giveStoredPlace(b);
     if (gStoredBlocks.empty()) return {};
     std::vector<int> out;
     for (const BlockRec* b : gBlocks) out.push_back(storedPlaceOf(b));

@@ -648,6 +648,35 @@ TEST_F(LocoFile, EveryVersionFollowsTheLayoutFileWrittenAfterAnEdit) {
         }
 }
 
+// A train that stands on a block drawn since the layout file was written (a session on the unsaved
+// layout): the locomotive file names that block after the layout file's blocks, and the layout save
+// that follows puts the train on it.
+TEST_F(LocoFile, ATrainOnABlockDrawnSinceTheLayoutFileStaysOnIt) {
+    gStoredBlocks = blocksInTableOrder();  // as the layout file was read
+    ASSERT_EQ(load(FullFile{}.build()), 1);
+    LocoRec* three = gLocs[0];
+    ASSERT_EQ(three->number, 3);
+    auto drawn = std::make_unique<BlockRec>(*three->run.head.block);  // drawn over the same points
+    drawn->number = 4;
+    drawn->assignedTrain = drawn->arrivedTrain = nullptr;
+    BlockRec* four = gBlocks.insert(0, std::move(drawn));  // the editor's sort puts it first
+    for (BlockRec* b : gBlocks)
+        if (b->assignedTrain == three) b->assignedTrain = b->arrivedTrain = nullptr;
+    three->run.head.block = four;
+    four->assignedTrain = three;
+    ASSERT_EQ(saveLocoFile(), 1);
+    ASSERT_EQ(loadLocoFile(0), 1);
+    EXPECT_EQ(gLocs[0]->run.head.block, four) << "a session started again on the unsaved layout";
+    const std::vector<const BlockRec*> before = gStoredBlocks;
+    gStoredBlocks = blocksInTableOrder();  // the layout file written in the table's order
+    followStoredBlockOrder(before);
+    EXPECT_EQ(lastDialogMessage(), "");
+    ASSERT_EQ(loadLocoFile(0), 1);
+    EXPECT_EQ(gLocs[0]->run.head.block, four);
+    EXPECT_EQ(four->assignedTrain, gLocs[0]);
+    EXPECT_EQ(gLocsOnTrackCount, 2);
+}
+
 TEST_F(LocoFile, Version0HasNoHeaderNoRearChainAndNoLooseWagons) {
     FileBytes f;
     f.i32(1);
