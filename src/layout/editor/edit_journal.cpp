@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,12 @@ LayoutOffset gMovedBy;
 // Set once this run has emptied or written the file: a temp.tmp left behind by an earlier run that ended
 // without deleting it holds edits of another layout, which must never be redone here.
 bool gJournalStarted = false;
+// The place in the stored block order (layout_model.h) that the block of each block entry had when it
+// was journalled, by the entry's start in the file: the record a delete's undo brings back takes that
+// place again, so a train named by it finds it. Kept beside the file, whose entries hold only images.
+std::map<int32_t, int> gBlockPlaces;
+
+void forgetBlockPlacesFrom(int32_t length) { gBlockPlaces.erase(gBlockPlaces.lower_bound(length), gBlockPlaces.end()); }
 
 struct EntryHeader {
     char action = 0;
@@ -157,6 +164,8 @@ int journalRecordEdit(char action, char kind, const void* record, const void* ol
         journalTruncate(previousEnd);  // no half entry stays behind
         return 0;
     }
+    if (kind == journalKindOf(static_cast<const BlockRec*>(nullptr)))
+        gBlockPlaces[static_cast<int32_t>(length) - static_cast<int32_t>(w.size())] = storedPlaceOf(static_cast<const BlockRec*>(record));
     gJournalEnd = static_cast<int32_t>(length);
     gJournalStarted = true;
     return 1;
@@ -179,7 +188,13 @@ int journalUndoRedo(int direction) {
     const int n = static_cast<int>(entry.size());
     // Redo reads the record after the edit; undo the record just before the trailer (for 'w' the old one).
     const uint8_t* image = redo ? entry.data() + kJournalHeaderSize : entry.data() + n - kJournalHeaderSize - k.recordSize;
-    if (!applyEntry(k, redo ? h.action : inverse(h.action), h, redo, image)) return 0;
+    const char action = redo ? h.action : inverse(h.action);
+    if (!applyEntry(k, action, h, redo, image)) return 0;
+    const int32_t start = redo ? gJournalEnd : gJournalEnd - n;
+    if (action == 't' && h.kind == journalKindOf(static_cast<const BlockRec*>(nullptr))) {
+        const auto place = gBlockPlaces.find(start);
+        if (place != gBlockPlaces.end()) restoreStoredBlock(gBlocks[h.index], place->second);
+    }
     gJournalEnd += redo ? n : -n;
     return n;
 }
@@ -194,6 +209,7 @@ int journalTruncate(int32_t length) {
     }
     gJournalEnd = length;
     gJournalStarted = true;
+    forgetBlockPlacesFrom(length);
     return 1;
 }
 
@@ -201,6 +217,7 @@ void emptyEditJournal() { journalUndoRedo(2); }
 
 void deleteEditJournal() {
     std::remove(kEditJournalFile);
+    gBlockPlaces.clear();
     gJournalEnd = 0;
     gJournalStarted = false;
 }

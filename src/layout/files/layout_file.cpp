@@ -210,14 +210,15 @@ int loadLayoutFile() {
 int saveLayoutFile(bool locoFileFollows) {
     if (gLayoutOffset.x != 0 || gLayoutOffset.y != 0) resetDrawingArea();
     rotateLayout(0, 2);
+    const std::vector<const BlockRec*> before = storedBlockOrder();
     if (!vestrel::writeFileAtomic(vestrel::resolvePath(gLayoutFileName), writeLayoutImage())) {
         showDialogMessage("Kan bestand '" + gLayoutFileName + "' niet openen !", 1);
         return 0;
     }
     gDirtyFlags = 0;
     emptyEditJournal();
-    // The locomotive file follows the order the blocks now have in the file.
-    const std::vector<const BlockRec*> before = std::move(gStoredBlocks);
+    // The blocks take the places they now have in the file, and the locomotive file beside it follows in
+    // the same step (the places it named are the ones of `before`).
     gStoredBlocks = blocksInTableOrder();
     if (locoFileFollows) followStoredBlockOrder(before);
     return 1;

@@ -31,32 +31,34 @@ std::vector<const BlockRec*> gStoredBlocks;
 
 std::vector<const BlockRec*> blocksInTableOrder() { return {gBlocks.begin(), gBlocks.end()}; }
 
-void forgetStoredBlock(const BlockRec* block) {
-    if (!block) return;
-    std::replace(gStoredBlocks.begin(), gStoredBlocks.end(), block, static_cast<const BlockRec*>(nullptr));
+std::vector<const BlockRec*> storedBlockOrder() { return gStoredBlocks.empty() ? blocksInTableOrder() : gStoredBlocks; }
+
+int storedPlaceOf(const BlockRec* block) {
+    if (!block) return -1;
+    const auto at = std::find(gStoredBlocks.begin(), gStoredBlocks.end(), block);
+    return at == gStoredBlocks.end() ? -1 : static_cast<int>(at - gStoredBlocks.begin());
 }
 
-std::vector<int> blockIndexesIn(const std::vector<const BlockRec*>& from, const std::vector<const BlockRec*>& to) {
-    if (from.size() != to.size()) return {};
-    std::vector<int> out(from.size(), -1);
-    std::vector<bool> taken(to.size(), false);
-    for (size_t i = 0; i < from.size(); ++i) {
-        if (!from[i]) continue;
-        const auto at = std::find(to.begin(), to.end(), from[i]);
-        if (at == to.end() || taken[static_cast<size_t>(at - to.begin())]) continue;
-        out[i] = static_cast<int>(at - to.begin());
-        taken[static_cast<size_t>(out[i])] = true;
-    }
-    size_t left = 0;  // the first place of `to` not yet given
-    for (int& index : out) {
-        if (index >= 0) continue;
-        while (taken[left]) ++left;
-        taken[left] = true;
-        index = static_cast<int>(left);
-    }
-    for (size_t i = 0; i < out.size(); ++i)
-        if (out[i] != static_cast<int>(i)) return out;
-    return {};
+int forgetStoredBlock(const BlockRec* block) {
+    const int place = storedPlaceOf(block);
+    if (place >= 0) gStoredBlocks[static_cast<size_t>(place)] = nullptr;
+    return place;
+}
+
+void restoreStoredBlock(const BlockRec* block, int place) {
+    if (!block || place < 0 || place >= static_cast<int>(gStoredBlocks.size()) || storedPlaceOf(block) >= 0) return;
+    if (!gStoredBlocks[static_cast<size_t>(place)]) gStoredBlocks[static_cast<size_t>(place)] = block;
+}
+
+void giveStoredPlace(const BlockRec* block) {
+    if (block && !gStoredBlocks.empty() && storedPlaceOf(block) < 0) gStoredBlocks.push_back(block);
+}
+
+std::vector<int> tableIndexesOf(const std::vector<const BlockRec*>& places) {
+    std::vector<int> out;
+    out.reserve(places.size());
+    for (const BlockRec* b : places) out.push_back(b ? gBlocks.indexOf(b) : -1);
+    return out;
 }
 
 void clearElementTables() {

@@ -244,21 +244,32 @@ extern uint8_t gDirtyFlags;          // 1 structure, 2 properties
 
 constexpr const char* kNoNameLayout = "geennaam.vtl";
 
-// The block records in the order of the layout file as it was last read or written (empty when the
-// tables did not come from the file or were emptied since; an entry is null once its block was
-// deleted). The locomotive file names blocks by their index in this order, whatever order and numbers
-// the editor gives the blocks in between: the records themselves say which block is which, as a number
-// may be changed or given to another block.
+// Which block record a train stands on: the locomotive file names a block by its place in the layout
+// file beside it, and gStoredBlocks holds the record at each place.
+// The rule: a block record keeps its place from the moment the layout file is read or written until the
+// record is deleted, comes back to that place when the journal brings it back, and the layout file and
+// the locomotive file beside it are always written together from these places, so that a train stands on
+// the record at its place or, where that record is gone, off the track.
+// Empty when the tables did not come from a file or were emptied since (the table order is then the
+// order); a place is null once its block was deleted; places after the layout file's blocks name blocks
+// drawn since that a train stood on when the locomotive file was written.
 extern std::vector<const BlockRec*> gStoredBlocks;
 // The records of gBlocks in table order.
 std::vector<const BlockRec*> blocksInTableOrder();
-// A block record is about to be freed: its place in the stored order names no block any more.
-void forgetStoredBlock(const BlockRec* block);
-// Where each block of `from` stands in `to`: for each index of `from` an index of `to`. A place that
-// names no block of the other list (a block deleted, one drawn since) takes the first such place of
-// the other list left, in order. Empty when the two lists differ in length or name each block at the
-// same index.
-std::vector<int> blockIndexesIn(const std::vector<const BlockRec*>& from, const std::vector<const BlockRec*>& to);
+// The places the locomotive file names blocks by: gStoredBlocks, or the table order when it is empty.
+std::vector<const BlockRec*> storedBlockOrder();
+// The place of a block record in gStoredBlocks, -1 when it has none.
+int storedPlaceOf(const BlockRec* block);
+// A block record is about to be freed: its place names no block any more. Returns the place, -1 none.
+int forgetStoredBlock(const BlockRec* block);
+// A deleted block record came back (the undo of its deletion): it takes its old place again, if that is
+// still empty.
+void restoreStoredBlock(const BlockRec* block, int place);
+// Gives a block without a place one after the last: a locomotive file written for a train standing on a
+// block drawn since the layout file was names it there, and the next layout save follows from it.
+void giveStoredPlace(const BlockRec* block);
+// For each entry of `places` the table index of its record now, -1 when the record is gone.
+std::vector<int> tableIndexesOf(const std::vector<const BlockRec*>& places);
 
 // Frees every record of the seven element tables and the connections.
 void clearElementTables();

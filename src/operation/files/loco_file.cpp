@@ -33,10 +33,22 @@ namespace {
 
 int locoNumberInFile(const LocoRec* loco) { return loco ? gLocs.indexOf(loco) + 1 : 0; }
 
-// The file names blocks by their index in the layout file (gStoredBlocks), which the editor's sort by
-// number may have left behind the tables: for each table index its index in the file, empty when the
-// two are the same.
-std::vector<int> fileIndexOfTableIndex() { return blockIndexesIn(blocksInTableOrder(), gStoredBlocks); }
+// The file names blocks by their places (gStoredBlocks, layout_model.h), which the editor's sort by
+// number may have left behind the tables: for each table index its place (-1 none). A block drawn since
+// the layout file was written gets a place once a train stands on it.
+std::vector<int> fileIndexOfTableIndex() {
+    for (const LocoRec* l : gLocsOnTrack) giveStoredPlace(l->run.head.block);
+    for (const WagonRec* w : gWagons) {
+        giveStoredPlace(w->front.block);
+        giveStoredPlace(w->rear.block);
+    }
+    for (const BlockRec* b : gBlocks)
+        if (b->assignedTrain) giveStoredPlace(b);
+    if (gStoredBlocks.empty()) return {};
+    std::vector<int> out;
+    for (const BlockRec* b : gBlocks) out.push_back(storedPlaceOf(b));
+    return out;
+}
 
 int32_t blockInFile(int32_t oneBased, const std::vector<int>& fileIndex) {
     if (oneBased < 1 || oneBased > static_cast<int32_t>(fileIndex.size())) return oneBased;
@@ -57,7 +69,6 @@ WagonLinks wagonLinksInFile(const WagonRec& wagon, const std::vector<int>& fileI
 }
 
 void writeTrains(ByteWriter& w, const std::vector<int>& fileIndex) {
-    w.i32(gLocCount);
     for (const LocoRec* loco : gLocs) encodeLoco(w, *loco, locoLinksInFile(*loco, fileIndex));
     for (const LocoRec* loco : gLocs) w.bytes(loco->speedTable.data(), kSpeedTableSize);
     int coupled = 0;
@@ -72,13 +83,12 @@ void writeTrains(ByteWriter& w, const std::vector<int>& fileIndex) {
     for (int i = gWagonCounts.coupledEnd; i < gWagonTotal; ++i) encodeWagon(w, *gWagons[i], wagonLinksInFile(*gWagons[i], fileIndex));
 }
 
-void writeRunState(ByteWriter& w, const std::vector<int>& fileIndex) {
-    std::vector<const BlockRec*> blocksInFile(gBlocks.begin(), gBlocks.end());
-    for (size_t i = 0; i < fileIndex.size(); ++i) blocksInFile[static_cast<size_t>(fileIndex[i])] = gBlocks[static_cast<int>(i)];
-    w.i32(gBlockCount);
-    for (const BlockRec* b : blocksInFile) {
-        const int assigned = locoNumberInFile(b->assignedTrain);
-        w.i32(b->arrivedTrain ? assigned : 0);
+void writeRunState(ByteWriter& w) {
+    const std::vector<const BlockRec*> places = storedBlockOrder();
+    w.i32(static_cast<int32_t>(places.size()));
+    for (const BlockRec* b : places) {
+        const int assigned = b ? locoNumberInFile(b->assignedTrain) : 0;
+        w.i32(b && b->arrivedTrain ? assigned : 0);
         w.i32(assigned);
     }
     w.i32(gTurnoutCount);
@@ -99,17 +109,78 @@ void writeRunState(ByteWriter& w, const std::vector<int>& fileIndex) {
 
 std::string cannotOpen() { return "Kan bestand '" + gLocoFileName + "' niet openen !"; }
 
+void writeHeader(ByteWriter& w, char zoomDigit, int locoCount) {
+    w.text("V1.1");
+    w.ch(zoomDigit);
+    w.zeros(3);
+    w.i32(locoCount);
+}
+
+void writeStoredWagons(ByteWriter& w, const std::vector<StoredWagon>& wagons) {
+    for (const StoredWagon& s : wagons) encodeWagon(w, *s.rec, s.links);
+}
+
+void writeStoredRunState(ByteWriter& w, const LocoFileContent& c) {
+    w.i32(static_cast<int32_t>(c.run.blocks.size()));
+    for (const StoredBlockState& b : c.run.blocks) {
+        w.i32(b.arrived);
+        w.i32(b.assigned);
+    }
+    w.i32(static_cast<int32_t>(c.run.turnouts.size()));
+    for (const StoredTurnoutState& t : c.run.turnouts) {
+        w.i32(t.holder);
+        w.ch(t.position);
+    }
+    w.i32(static_cast<int32_t>(c.run.signalAspects.size()));
+    for (char aspect : c.run.signalAspects) w.ch(aspect);
+    if (c.version >= 10) {
+        w.i32(static_cast<int32_t>(c.run.turntables.size()));
+        for (const StoredTurntableState& t : c.run.turntables) {
+            w.u8(t.target);
+            w.f32(t.angle);
+            w.i32(t.loco);
+        }
+    } else {  // the file had none: the turntables stay as the layout has them
+        w.i32(gTurntableCount);
+        for (const TurntableRec* t : gTurntables) {
+            w.u8(t->secondPosition);
+            w.f32(t->currentAngle);
+            w.i32(0);
+        }
+    }
+    for (float v : c.run.formulaVars) w.f32(v);
+}
+
+// A file read and fitted to the tables, written in the current version (an older one's conversions
+// were made when it was read).
+std::vector<uint8_t> locoFileBytes(const LocoFileContent& c) {
+    ByteWriter w;
+    writeHeader(w, c.zoomDigit, static_cast<int>(c.locos.size()));
+    for (const StoredLoco& l : c.locos) encodeLoco(w, *l.rec, l.links);
+    for (const StoredLoco& l : c.locos) w.bytes(l.rec->speedTable.data(), kSpeedTableSize);
+    size_t coupled = 0;
+    for (const StoredLoco& l : c.locos) {
+        writeStoredWagons(w, l.front);
+        writeStoredWagons(w, l.rear);
+        coupled += l.front.size() + l.rear.size();
+    }
+    w.i32(static_cast<int32_t>(c.loose.size()));
+    writeStoredWagons(w, c.loose);
+    w.i32(static_cast<int32_t>(coupled + c.loose.size() + c.offTrack.size()));
+    writeStoredWagons(w, c.offTrack);
+    writeStoredRunState(w, c);
+    return w.data();
+}
+
 }  // namespace
 
 int saveLocoFile() {
     rotateLayout(0, 2);
     ByteWriter w;
-    w.text("V1.1");
-    w.ch(gZoomDigit);
-    w.zeros(3);
+    writeHeader(w, gZoomDigit, gLocCount);
     const std::vector<int> fileIndex = fileIndexOfTableIndex();
     writeTrains(w, fileIndex);
-    writeRunState(w, fileIndex);
+    writeRunState(w);
     if (!vestrel::writeFileAtomic(vestrel::resolvePath(gLocoFileName), w.data())) {
         showDialogMessage(cannotOpen(), 1);
         return 0;
@@ -130,6 +201,37 @@ void announceToClients() {
 
 std::string damagedFile(const char* consequence) {
     return "Er is een fout in het bestand '" + gLocoFileName + "'. " + consequence;
+}
+
+// The one message for the locomotives taken off the track because their block is gone.
+std::string blocksGoneMessage(const LocoFileContent& c, const std::vector<size_t>& takenOff) {
+    std::string text = "Volgende locomotieven werden van het spoor genomen omdat hun blok niet meer bestaat :";
+    for (size_t i : takenOff) {
+        const LocoRec& l = *c.locos[i].rec;
+        text += "\n- Loc " + std::to_string(l.number);
+        if (!l.name.empty()) text += " " + l.name;
+    }
+    return text;
+}
+
+// True when the file already names every block at the table index of its record and has each run-state
+// section for the tables' counts: the loader reads it as it stands.
+bool fitsTables(const LocoFileContent& c, const std::vector<int>& tableIndex) {
+    for (size_t i = 0; i < tableIndex.size(); ++i)
+        if (tableIndex[i] != static_cast<int>(i)) return false;
+    return tableIndex.size() == static_cast<size_t>(gBlockCount) &&
+           c.run.turnouts.size() == static_cast<size_t>(gTurnoutCount) &&
+           c.run.signalAspects.size() == static_cast<size_t>(gSignalCount) &&
+           (c.version < 10 || c.run.turntables.size() == static_cast<size_t>(gTurntableCount));
+}
+
+std::vector<std::vector<StoredWagon>*> allWagonsOf(LocoFileContent& c) {
+    std::vector<std::vector<StoredWagon>*> out{&c.loose, &c.offTrack};
+    for (StoredLoco& l : c.locos) {
+        out.push_back(&l.front);
+        out.push_back(&l.rear);
+    }
+    return out;
 }
 
 WagonRec* installWagon(StoredWagon& w) {
@@ -285,7 +387,8 @@ void settleTrains(const LocoFileContent& c) {
         buildLocoTrackPackets(l);
         l->blockCorrections.assign(static_cast<size_t>(2 * gBlockCount), 0);
     }
-    for (WagonRec* w : gWagons) recomputeWagonLength(*w, c.version, zoomFactor(c), c.zoomDigit != gZoomDigit);
+    if (lengthScaleKnown())
+        for (WagonRec* w : gWagons) recomputeWagonLength(*w, c.version, zoomFactor(c), c.zoomDigit != gZoomDigit);
     for (LocoRec* l : gLocs) {
         if (l->acceleration < 1 || l->acceleration > 10) l->acceleration = 7;
         l->stepDelay = l->effectiveStepDelay = static_cast<int16_t>(calcStepDelay(l, l->acceleration));
@@ -332,8 +435,12 @@ int loadLocoFile(int flag) {
         redrawSchema(1);
         return 0;
     }
-    LocoFileContent c = parseLocoFile(bytes, flag);
-    renumberBlockLinks(c, blockIndexesIn(gStoredBlocks, blocksInTableOrder()));
+    // Without a layout's scale no position or length can be converted: nothing goes on the track.
+    if (!lengthScaleKnown()) flag = 1;
+    const std::vector<const BlockRec*> places = storedBlockOrder();
+    LocoFileContent c = parseLocoFile(bytes, flag, static_cast<int>(places.size()));
+    const std::vector<size_t> takenOff = fitToTables(c, tableIndexesOf(places));
+    const std::string blocksGone = takenOff.empty() ? std::string() : blocksGoneMessage(c, takenOff);
     if (c.status == LocoFileStatus::BadZoom) {
         redrawSchema(1);
         return 0;
@@ -345,6 +452,7 @@ int loadLocoFile(int flag) {
             showDialogMessage(damagedFile("De treinen werden van het spoor genomen."), 1);
         installTrains(c, c.runState == RunStateStatus::Ok && !flag);
         settleTrains(c);
+        if (!blocksGone.empty()) showDialogMessage(blocksGone, 1);
     }
     const bool varsRead = c.status == LocoFileStatus::Ok && c.runState == RunStateStatus::Ok;
     for (int i = 0; i < kFormulaVars; ++i) gFormulaVars[i] = varsRead ? c.run.formulaVars[static_cast<size_t>(i)] : 0.0f;
@@ -353,10 +461,22 @@ int loadLocoFile(int flag) {
 }
 
 void followStoredBlockOrder(const std::vector<const BlockRec*>& before) {
-    const std::vector<int> newIndex = blockIndexesIn(before, gStoredBlocks);
-    if (newIndex.empty()) return;
+    if (gStoredBlocks != blocksInTableOrder()) return;  // the layout file was copied, not written from the tables
     const std::string path = vestrel::resolvePath(gLocoFileName);
     std::vector<uint8_t> bytes;
-    if (!vestrel::readWholeFile(path, bytes) || !renumberBlocksInLocoFile(bytes, newIndex)) return;
-    if (!vestrel::writeFileAtomic(path, bytes)) showDialogMessage(cannotOpen(), 1);
+    if (!vestrel::fileExists(gLocoFileName) || !vestrel::readWholeFile(path, bytes)) return;
+    LocoFileContent c = parseLocoFile(bytes, 0, static_cast<int>(before.size()));
+    // A file that does not read against the layout it was written with is left to the loader's message.
+    if (c.status != LocoFileStatus::Ok || c.runState != RunStateStatus::Ok) return;
+    const std::vector<int> tableIndex = tableIndexesOf(before);
+    if (fitsTables(c, tableIndex)) return;
+    const std::vector<size_t> takenOff = fitToTables(c, tableIndex);
+    if (c.version < 5 && lengthScaleKnown())
+        for (auto* wagons : allWagonsOf(c))
+            for (StoredWagon& w : *wagons) recomputeWagonLength(*w.rec, c.version, zoomFactor(c), c.zoomDigit != gZoomDigit);
+    if (!vestrel::writeFileAtomic(path, locoFileBytes(c))) {
+        showDialogMessage(cannotOpen(), 1);
+        return;
+    }
+    if (!takenOff.empty()) showDialogMessage(blocksGoneMessage(c, takenOff), 1);
 }

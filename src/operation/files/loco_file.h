@@ -23,8 +23,9 @@ int saveLocoFile();
 // message.
 int loadLocoFile(int flag);
 
-// The layout file was written with its blocks in another order than `before` (the order it had when
-// read or written last): the locomotive file on disk, which names blocks by their index in the
-// layout file, is made to name the same blocks in the new order. Nothing for a file that does not
-// read against the layout, or when the order is the same.
+// The layout file was just written from the tables, and the locomotive file beside it named blocks by
+// the places of `before` (the order the layout file had when read or written last): the locomotive file
+// is written anew to name the same block records by their places now; a train whose block is gone goes
+// off the track and the user is told which, in one message. Nothing for a file that does not read
+// against `before` (the loader tells why when it reads it) or that already fits.
 void followStoredBlockOrder(const std::vector<const BlockRec*>& before);

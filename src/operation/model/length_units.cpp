@@ -2,7 +2,8 @@
 
 #include "layout/model/scale.h"
 
-int32_t fromCentimetres(double cm) { return static_cast<int32_t>(cm / gCmPerUnit + 0.5); }
+bool lengthScaleKnown() { return gCmPerUnit > 0; }
+int32_t fromCentimetres(double cm) { return lengthScaleKnown() ? static_cast<int32_t>(cm / gCmPerUnit + 0.5) : 0; }
 double toCentimetres(double units) { return units * gCmPerUnit; }
 int32_t toCentimetresRounded(double units) { return static_cast<int32_t>(units * gCmPerUnit + 0.5); }
 

@@ -145,33 +145,44 @@ bool readWagonZones(ByteReader& r, LocoFileContent& c) {
     return readWagons(r, c.version, total - coupled - loose, c.offTrack);
 }
 
-// Version 11 starts each run-state section with the element count it was written for.
-bool sectionFits(ByteReader& r, int version, int layoutCount) {
-    if (version < 11) return true;
-    return r.i32() == layoutCount;
+// Version 11 starts each run-state section with the element count it was written for. The block
+// section must name as many blocks as the file's places; the turnout, signal and turntable sections are
+// read as long as they say (at most a table's capacity) and fitted to the tables afterwards. -1: damaged.
+int sectionLength(ByteReader& r, int version, int count, int capacity, bool exact) {
+    if (version < 11) return count;
+    const int32_t n = r.i32();
+    if (!r.ok()) return -1;
+    if (exact) return n == count ? n : -2;
+    return n >= 0 && n <= capacity ? n : -1;
 }
+
+RunStateStatus sectionStatus(int length) { return length == -2 ? RunStateStatus::Mismatch : RunStateStatus::Damaged; }
 
 bool inRange(int32_t v, int32_t high) { return v >= 0 && v <= high; }
 
-RunStateStatus readRunStateSections(ByteReader& r, int version, StoredRunState& s) {
-    if (!sectionFits(r, version, gBlockCount)) return r.ok() ? RunStateStatus::Mismatch : RunStateStatus::Damaged;
-    s.blocks.resize(static_cast<size_t>(gBlockCount));
+RunStateStatus readRunStateSections(ByteReader& r, int version, int blockPlaces, StoredRunState& s) {
+    const int blocks = sectionLength(r, version, blockPlaces, blockPlaces, true);
+    if (blocks < 0) return sectionStatus(blocks);
+    s.blocks.resize(static_cast<size_t>(blocks));
     for (StoredBlockState& b : s.blocks) {
         b.arrived = r.i32();
         b.assigned = r.i32();
     }
-    if (!sectionFits(r, version, gTurnoutCount)) return r.ok() ? RunStateStatus::Mismatch : RunStateStatus::Damaged;
-    s.turnouts.resize(static_cast<size_t>(gTurnoutCount));
+    const int turnouts = sectionLength(r, version, gTurnoutCount, gTurnouts.capacity, false);
+    if (turnouts < 0) return sectionStatus(turnouts);
+    s.turnouts.resize(static_cast<size_t>(turnouts));
     for (StoredTurnoutState& t : s.turnouts) {
         t.holder = r.i32();
         t.position = r.ch();
     }
-    if (!sectionFits(r, version, gSignalCount)) return r.ok() ? RunStateStatus::Mismatch : RunStateStatus::Damaged;
-    s.signalAspects.resize(static_cast<size_t>(gSignalCount));
+    const int signals = sectionLength(r, version, gSignalCount, gSignals.capacity, false);
+    if (signals < 0) return sectionStatus(signals);
+    s.signalAspects.resize(static_cast<size_t>(signals));
     for (char& state : s.signalAspects) state = r.ch();
     if (version >= 10) {
-        if (!sectionFits(r, version, gTurntableCount)) return r.ok() ? RunStateStatus::Mismatch : RunStateStatus::Damaged;
-        s.turntables.resize(static_cast<size_t>(gTurntableCount));
+        const int turntables = sectionLength(r, version, gTurntableCount, gTurntables.capacity, false);
+        if (turntables < 0) return sectionStatus(turntables);
+        s.turntables.resize(static_cast<size_t>(turntables));
         for (StoredTurntableState& t : s.turntables) {
             t.target = r.u8();
             t.angle = r.f32();
@@ -188,33 +199,42 @@ bool runStateIndexesValid(const StoredRunState& s, int locoCount) {
         if (!inRange(b.assigned, locoCount)) return false;
     for (const StoredTurnoutState& t : s.turnouts)
         if (!inRange(t.holder, locoCount)) return false;
+    const bool turntablesFit = s.turntables.size() == static_cast<size_t>(gTurntableCount);
     for (size_t i = 0; i < s.turntables.size(); ++i)
-        if (!inRange(s.turntables[i].loco, locoCount) || s.turntables[i].target > gTurntables[static_cast<int>(i)]->positions)
+        if (!inRange(s.turntables[i].loco, locoCount) ||
+            (turntablesFit && s.turntables[i].target > gTurntables[static_cast<int>(i)]->positions))
             return false;
     return true;
 }
 
-bool wagonsOnLayout(const std::vector<StoredWagon>& wagons) {
-    return std::all_of(wagons.begin(), wagons.end(), [](const StoredWagon& w) {
-        return positionLinksValid(w.links.front) && positionLinksValid(w.links.rear);
+bool linksWithin(const PositionLinks& l, int blockPlaces) {
+    return l.block >= 0 && l.block <= blockPlaces && l.track >= 0 && l.track <= gTrackCount && l.turnout >= 0 &&
+           l.turnout <= gTurnoutCount;
+}
+
+bool wagonsOnLayout(const std::vector<StoredWagon>& wagons, int blockPlaces) {
+    return std::all_of(wagons.begin(), wagons.end(), [&](const StoredWagon& w) {
+        return linksWithin(w.links.front, blockPlaces) && linksWithin(w.links.rear, blockPlaces);
     });
 }
 
 // Everything the trains stand on and travel by must exist in the layout, and at most 20 trains stand.
-bool trainsOnLayout(const LocoFileContent& c) {
+bool trainsOnLayout(const LocoFileContent& c, int blockPlaces) {
     int onTrack = 0;
     for (const StoredLoco& l : c.locos) {
         if (l.links.head.block == 0) continue;
         ++onTrack;
-        if (!positionLinksValid(l.links.head) || !inRange(l.links.connection, gConnectionCount)) return false;
-        if (!wagonsOnLayout(l.front) || !wagonsOnLayout(l.rear)) return false;
+        if (!linksWithin(l.links.head, blockPlaces) || !inRange(l.links.connection, gConnectionCount)) return false;
+        if (!wagonsOnLayout(l.front, blockPlaces) || !wagonsOnLayout(l.rear, blockPlaces)) return false;
     }
-    return onTrack <= kMaxLocsOnTrack && wagonsOnLayout(c.loose);
+    return onTrack <= kMaxLocsOnTrack && wagonsOnLayout(c.loose, blockPlaces);
 }
 
 }  // namespace
 
-LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag) {
+LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag) { return parseLocoFile(bytes, flag, gBlockCount); }
+
+LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag, int blockPlaces) {
     LocoFileContent c;
     ByteReader r(bytes);
     c.version = readVersion(r);
@@ -234,17 +254,14 @@ LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag) {
         return c;
     }
     c.status = LocoFileStatus::Ok;
-    c.runState = readRunStateSections(r, c.version, c.run);
+    c.runState = readRunStateSections(r, c.version, blockPlaces, c.run);
     if (c.runState == RunStateStatus::Ok &&
-        (!runStateIndexesValid(c.run, static_cast<int>(c.locos.size())) || !trainsOnLayout(c)))
+        (!runStateIndexesValid(c.run, static_cast<int>(c.locos.size())) || !trainsOnLayout(c, blockPlaces)))
         c.runState = RunStateStatus::Damaged;
     return c;
 }
 
-bool positionLinksValid(const PositionLinks& l) {
-    return l.block >= 0 && l.block <= gBlockCount && l.track >= 0 && l.track <= gTrackCount && l.turnout >= 0 &&
-           l.turnout <= gTurnoutCount;
-}
+bool positionLinksValid(const PositionLinks& l) { return linksWithin(l, gBlockCount); }
 
 // 2147483520 is the largest float below 2^31.
 float usableCoordinate(float v) {
@@ -267,77 +284,101 @@ bool fixupPositionRecord(PositionRec& p, const PositionLinks& links, float facto
     return true;
 }
 
+
 namespace {
 
-int32_t renumbered(int32_t oneBased, const std::vector<int>& newIndex) {
-    if (oneBased < 1 || oneBased > static_cast<int32_t>(newIndex.size())) return oneBased;
-    return newIndex[static_cast<size_t>(oneBased - 1)] + 1;
+// A block link of the file (1-based place) as a 1-based table index; 0 when its record is gone.
+int32_t tableBlock(int32_t place, const std::vector<int>& tableIndexOfPlace) {
+    if (place < 1 || place > static_cast<int32_t>(tableIndexOfPlace.size())) return place;
+    return tableIndexOfPlace[static_cast<size_t>(place - 1)] + 1;
 }
 
-void renumberWagons(std::vector<StoredWagon>& wagons, const std::vector<int>& newIndex) {
+// Moves every block link of the position to the tables; false when one names a block that is gone.
+bool moveToTables(PositionLinks& p, const std::vector<int>& tableIndexOfPlace) {
+    const bool named = p.block != 0;
+    p.block = tableBlock(p.block, tableIndexOfPlace);
+    return !named || p.block != 0;
+}
+
+bool moveWagonsToTables(std::vector<StoredWagon>& wagons, const std::vector<int>& tableIndexOfPlace) {
+    bool allThere = true;
     for (StoredWagon& w : wagons) {
-        w.links.front.block = renumbered(w.links.front.block, newIndex);
-        w.links.rear.block = renumbered(w.links.rear.block, newIndex);
+        allThere = moveToTables(w.links.front, tableIndexOfPlace) && allThere;
+        allThere = moveToTables(w.links.rear, tableIndexOfPlace) && allThere;
     }
+    return allThere;
 }
 
-template <class T>
-std::vector<T> permuted(const std::vector<T>& entries, const std::vector<int>& newIndex) {
-    if (entries.size() != newIndex.size()) return entries;
-    std::vector<T> out(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) out[static_cast<size_t>(newIndex[i])] = entries[i];
-    return out;
+void takeOffTrack(StoredLoco& l) {
+    l.links.head = PositionLinks{};
+    l.links.connection = 0;
 }
 
-// Positions inside the stored images: the block link of a position lies 32 bytes into it; a
-// locomotive's head begins at 40, a wagon's rear at 44.
-constexpr size_t kPositionBlockAt = 32, kLocoHeadAt = 40, kWagonRearAt = 44;
-
-int32_t i32At(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-                                (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24));
+// A loose wagon whose block is gone leaves the track; the wagon before it no longer leads to it.
+void moveLooseWagonsToTables(LocoFileContent& c, const std::vector<int>& tableIndexOfPlace) {
+    std::vector<StoredWagon> kept;
+    for (StoredWagon& w : c.loose) {
+        std::vector<StoredWagon> one;
+        one.push_back(std::move(w));
+        if (moveWagonsToTables(one, tableIndexOfPlace)) {
+            kept.push_back(std::move(one.front()));
+            continue;
+        }
+        if (!kept.empty()) kept.back().links.next = 0;
+        c.offTrack.push_back(std::move(one.front()));
+    }
+    c.loose = std::move(kept);
 }
 
-void putI32(std::vector<uint8_t>& b, size_t at, int32_t v) {
-    for (int k = 0; k < 4; ++k) b[at + static_cast<size_t>(k)] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
+void clearLoco(int32_t& field, const std::vector<bool>& off) {
+    if (field > 0 && field <= static_cast<int32_t>(off.size()) && off[static_cast<size_t>(field - 1)]) field = 0;
+}
+
+// The run state names blocks by table index, takes the tables' state where a section was written for
+// other counts, and forgets the locomotives taken off the track.
+void fitRunState(StoredRunState& s, int version, const std::vector<int>& tableIndexOfPlace, const std::vector<bool>& off) {
+    std::vector<StoredBlockState> blocks(static_cast<size_t>(gBlockCount));
+    for (size_t place = 0; place < s.blocks.size() && place < tableIndexOfPlace.size(); ++place)
+        if (tableIndexOfPlace[place] >= 0) blocks[static_cast<size_t>(tableIndexOfPlace[place])] = s.blocks[place];
+    s.blocks = std::move(blocks);
+    if (s.turnouts.size() != static_cast<size_t>(gTurnoutCount)) {
+        s.turnouts.clear();
+        for (const TurnoutRec* t : gTurnouts) s.turnouts.push_back({0, t->position});
+    }
+    if (s.signalAspects.size() != static_cast<size_t>(gSignalCount)) {
+        s.signalAspects.clear();
+        for (const SignalRec* sg : gSignals) s.signalAspects.push_back(sg->aspect);
+    }
+    if (version >= 10 && s.turntables.size() != static_cast<size_t>(gTurntableCount)) {
+        s.turntables.clear();
+        for (const TurntableRec* t : gTurntables) s.turntables.push_back({t->secondPosition, t->currentAngle, 0});
+    }
+    for (StoredBlockState& b : s.blocks) {
+        clearLoco(b.assigned, off);
+        if (b.assigned == 0) b.arrived = 0;
+    }
+    for (StoredTurnoutState& t : s.turnouts) clearLoco(t.holder, off);
+    for (StoredTurntableState& t : s.turntables) clearLoco(t.loco, off);
 }
 
 }  // namespace
 
-void renumberBlockLinks(LocoFileContent& c, const std::vector<int>& newIndex) {
-    for (StoredLoco& l : c.locos) {
-        l.links.head.block = renumbered(l.links.head.block, newIndex);
-        renumberWagons(l.front, newIndex);
-        renumberWagons(l.rear, newIndex);
+std::vector<size_t> fitToTables(LocoFileContent& c, const std::vector<int>& tableIndexOfPlace) {
+    std::vector<size_t> takenOff;
+    std::vector<bool> off(c.locos.size(), false);
+    for (size_t i = 0; i < c.locos.size(); ++i) {
+        StoredLoco& l = c.locos[i];
+        const bool onTrack = l.links.head.block != 0;
+        bool there = moveToTables(l.links.head, tableIndexOfPlace);
+        there = moveWagonsToTables(l.front, tableIndexOfPlace) && there;
+        there = moveWagonsToTables(l.rear, tableIndexOfPlace) && there;
+        if (!onTrack || there || c.runState != RunStateStatus::Ok) continue;
+        takeOffTrack(l);
+        off[i] = true;
+        takenOff.push_back(i);
     }
-    renumberWagons(c.loose, newIndex);
-    renumberWagons(c.offTrack, newIndex);
-    c.run.blocks = permuted(c.run.blocks, newIndex);
-}
-
-bool renumberBlocksInLocoFile(std::vector<uint8_t>& bytes, const std::vector<int>& newIndex) {
-    const LocoFileContent c = parseLocoFile(bytes, 0);
-    if (c.status != LocoFileStatus::Ok || c.version != kLocoFileVersion || c.runState != RunStateStatus::Ok ||
-        newIndex.size() != static_cast<size_t>(gBlockCount))
-        return false;
-    std::vector<uint8_t> out = bytes;
-    const auto renumberAt = [&](size_t at) { putI32(out, at, renumbered(i32At(out, at), newIndex)); };
-    size_t at = 12;  // version, zoom digit and three bytes, locomotive count
-    for (size_t i = 0; i < c.locos.size(); ++i) renumberAt(at + i * kLocoRecSize + kLocoHeadAt + kPositionBlockAt);
-    at += c.locos.size() * (kLocoRecSize + kSpeedTableSize);
-    const auto renumberWagonsAt = [&](size_t count) {
-        for (size_t i = 0; i < count; ++i, at += kWagonRecSize) {
-            renumberAt(at + kPositionBlockAt);
-            renumberAt(at + kWagonRearAt + kPositionBlockAt);
-        }
-    };
-    for (const StoredLoco& l : c.locos) renumberWagonsAt(l.front.size() + l.rear.size());
-    at += 4;
-    renumberWagonsAt(c.loose.size());
-    at += 4 + c.offTrack.size() * kWagonRecSize + 4;  // the wagon total, the wagons off the track, the block count
-    if (at + 8 * newIndex.size() > out.size() || i32At(out, at - 4) != gBlockCount) return false;
-    for (size_t i = 0; i < newIndex.size(); ++i)
-        std::copy_n(bytes.begin() + static_cast<long>(at + 8 * i), 8, out.begin() + static_cast<long>(at + 8 * static_cast<size_t>(newIndex[i])));
-    bytes = std::move(out);
-    return true;
+    moveLooseWagonsToTables(c, tableIndexOfPlace);
+    moveWagonsToTables(c.offTrack, tableIndexOfPlace);
+    if (c.runState == RunStateStatus::Ok) fitRunState(c.run, c.version, tableIndexOfPlace, off);
+    return takenOff;
 }

@@ -74,15 +74,19 @@ struct LocoFileContent {
     StoredRunState run;
 };
 
-// flag 1 reads every locomotive as standing off the track.
+// flag 1 reads every locomotive as standing off the track. The file names blocks by their places in
+// the layout file it was written with (gStoredBlocks): blockPlaces of them (the table's count when not
+// given). Checked against the layout as it is now in everything else.
 LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag);
+LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag, int blockPlaces);
 
-// Gives every block named in the content (positions and the run state's block section) the index
-// newIndex[old index]; an index outside the list is left to the checks of the loader.
-void renumberBlockLinks(LocoFileContent& c, const std::vector<int>& newIndex);
-// The same on the bytes of a file of the current version whose trains and run state read against the
-// current layout; false (and the bytes untouched) for any other file.
-bool renumberBlocksInLocoFile(std::vector<uint8_t>& bytes, const std::vector<int>& newIndex);
+// Fits a file read against the places of a block order to the tables as they are now: every block link
+// becomes the table index of the record at its place (tableIndexOfPlace, -1 where that record is gone); a
+// locomotive that stands with itself or a wagon on a block that is gone goes off the track, a loose wagon
+// there goes among the wagons off the track; the run state's block section follows the table, and a
+// turnout, signal or turntable section written for other counts takes the tables' own state. Returns the
+// indexes in c.locos of the locomotives it took off the track.
+std::vector<size_t> fitToTables(LocoFileContent& c, const std::vector<int>& tableIndexOfPlace);
 
 // The speed-step counts a locomotive may have: 14, 27, 28 or 126.
 bool validLocoSpeedSteps(int n);

@@ -188,7 +188,7 @@ void TfrmBestandNieuw::btnOKClick() {
     if (m == kEditSaveLayoutAs) {
         // The configuration names the new file only once it exists.
         const std::string oldName = gLayoutFileName;
-        const std::vector<const BlockRec*> storedBefore = gStoredBlocks;
+        const std::vector<const BlockRec*> storedBefore = storedBlockOrder();
         if (!putLayoutUnder(oldName, name)) {
             finish();
             return;

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <iterator>
 
+#include <map>
+
 #include "layout/analysis/direction_reference.h"
+#include "layout/editor/element_delete.h"
 #include "layout/model/block_geometry.h"
 #include "layout/model/layout_model.h"
 #include "layout/model/scale.h"
@@ -555,6 +558,123 @@ TEST_F(LocoFile, Version4) {
     const int units = static_cast<int>((14 + 6) * 4.0f / 3.0f - 6);
     EXPECT_EQ(l9->frontChain->lengthUnits, units);
     EXPECT_EQ(l9->frontChain->lengthCm, toCentimetresRounded(units + 6));
+}
+
+// Version 0 and 4 files of one locomotive (9, "Oude loc") with two wagons standing on block 1, which it
+// holds; the version-4 file also has a loose wagon on block 3.
+Bytes oldFileOnBlockOne(int version) {
+    FileBytes f;
+    if (version == 4) f.text("V0.4");
+    f.i32(1);
+    Image l = oldLoco(9, 184);
+    l.i32(LocoAt::front, 1).i32(LocoAt::rear, version == 4 ? 1 : 0);
+    f.add(l).add(oldWagon(14, at(60, 12, 1), false));
+    if (version == 4) f.add(oldWagon(14, at(20, 12, 1), false)).i32(1).add(oldWagon(14, at(3, 3, 3), false));
+    f.i32(0).i32(1).i32(0).i32(0).i32(0).i32(0);  // blocks, no counts: block 1 held by locomotive 9
+    f.i32(0).u8('G').i32(0).u8('G').u8('R');       // turnouts, signal; no turntables, no variables
+    return f.b;
+}
+
+struct Standing {
+    std::map<int, const BlockRec*> locos;  // by number: the block it stands on, null off the track
+    std::map<int, std::pair<int, int>> wagonLengths;  // by number: units and centimetres
+    std::map<const BlockRec*, int> held;   // block: the number of the locomotive assigned to it
+};
+
+Standing standing() {
+    Standing s;
+    for (const LocoRec* l : gLocs) s.locos[l->number] = gLocsOnTrack.indexOf(l) >= 0 ? l->run.head.block : nullptr;
+    for (const WagonRec* w : gWagons) s.wagonLengths[w->number] = {w->lengthUnits, w->lengthCm};
+    for (const BlockRec* b : gBlocks)
+        if (b->assignedTrain) s.held[b] = b->assignedTrain->number;
+    return s;
+}
+
+// The layout file written with its blocks in a new order, or after a block was deleted: a locomotive
+// file of any version the loader reads is written again to name the same block records (in the current
+// version), and a train whose block is gone goes off the track, named in one message.
+TEST_F(LocoFile, EveryVersionFollowsTheLayoutFileWrittenAfterAnEdit) {
+    const struct {
+        const char* file;
+        Bytes bytes;
+    } files[] = {{"version 0", oldFileOnBlockOne(0)}, {"version 4", oldFileOnBlockOne(4)}, {"version 11", FullFile{}.build()}};
+    const struct {
+        const char* edit;
+        int deleted;  // the number of the block deleted, 0 none
+    } edits[] = {{"blocks in reverse order", 0}, {"block 1 deleted, the rest in reverse order", 1}, {"block 2 deleted", 2}};
+    for (const auto& f : files)
+        for (const auto& e : edits) {
+            SCOPED_TRACE(std::string(f.file) + ", " + e.edit);
+            TearDown();
+            SetUp();
+            gStoredBlocks = blocksInTableOrder();  // as the layout file was read
+            ASSERT_EQ(load(f.bytes), 1);
+            ASSERT_EQ(lastDialogMessage(), "");
+            Standing expected = standing();
+            ASSERT_FALSE(expected.held.empty());
+            // Lengths as the current version keeps them (in centimetres) once the program has saved them.
+            ASSERT_EQ(saveLocoFile(), 1);
+            ASSERT_EQ(loadLocoFile(0), 1);
+            expected.wagonLengths = standing().wagonLengths;
+            testsupport::writeBytes("test.loc", f.bytes);
+            std::string named;
+            if (e.deleted) {
+                const BlockRec* gone = gBlocks[e.deleted - 1];
+                for (auto& [number, block] : expected.locos)
+                    if (block == gone) {
+                        block = nullptr;
+                        named += "\n- Loc " + std::to_string(number) + (number == 7 ? " Loc zeven" : number == 9 ? " Oude loc" : "");
+                    }
+                expected.held.erase(gone);
+                clearTrainTables();
+                deleteBlock(e.deleted - 1, 0);
+            }
+            if (e.deleted != 2) gBlocks.swap(0, gBlockCount - 1);
+            const std::vector<const BlockRec*> before = gStoredBlocks;
+            gStoredBlocks = blocksInTableOrder();  // the layout file written in the table's order
+            followStoredBlockOrder(before);
+            EXPECT_EQ(lastDialogMessage(),
+                      named.empty() ? "" : "Volgende locomotieven werden van het spoor genomen omdat hun blok niet meer bestaat :" + named);
+            const Bytes written = testsupport::readBytes("test.loc");
+            ASSERT_GE(written.size(), 4u);
+            EXPECT_EQ(std::string(written.begin(), written.begin() + 4), "V1.1");
+            showDialogMessage("", 3);
+            ASSERT_EQ(loadLocoFile(0), 1);
+            EXPECT_EQ(lastDialogMessage(), "");
+            const Standing now = standing();
+            EXPECT_EQ(now.locos, expected.locos);
+            EXPECT_EQ(now.wagonLengths, expected.wagonLengths);
+            EXPECT_EQ(now.held, expected.held);
+        }
+}
+
+// A train that stands on a block drawn since the layout file was written (a session on the unsaved
+// layout): the locomotive file names that block after the layout file's blocks, and the layout save
+// that follows puts the train on it.
+TEST_F(LocoFile, ATrainOnABlockDrawnSinceTheLayoutFileStaysOnIt) {
+    gStoredBlocks = blocksInTableOrder();  // as the layout file was read
+    ASSERT_EQ(load(FullFile{}.build()), 1);
+    LocoRec* three = gLocs[0];
+    ASSERT_EQ(three->number, 3);
+    auto drawn = std::make_unique<BlockRec>(*three->run.head.block);  // drawn over the same points
+    drawn->number = 4;
+    drawn->assignedTrain = drawn->arrivedTrain = nullptr;
+    BlockRec* four = gBlocks.insert(0, std::move(drawn));  // the editor's sort puts it first
+    for (BlockRec* b : gBlocks)
+        if (b->assignedTrain == three) b->assignedTrain = b->arrivedTrain = nullptr;
+    three->run.head.block = four;
+    four->assignedTrain = three;
+    ASSERT_EQ(saveLocoFile(), 1);
+    ASSERT_EQ(loadLocoFile(0), 1);
+    EXPECT_EQ(gLocs[0]->run.head.block, four) << "a session started again on the unsaved layout";
+    const std::vector<const BlockRec*> before = gStoredBlocks;
+    gStoredBlocks = blocksInTableOrder();  // the layout file written in the table's order
+    followStoredBlockOrder(before);
+    EXPECT_EQ(lastDialogMessage(), "");
+    ASSERT_EQ(loadLocoFile(0), 1);
+    EXPECT_EQ(gLocs[0]->run.head.block, four);
+    EXPECT_EQ(four->assignedTrain, gLocs[0]);
+    EXPECT_EQ(gLocsOnTrackCount, 2);
 }
 
 TEST_F(LocoFile, Version0HasNoHeaderNoRearChainAndNoLooseWagons) {
