@@ -33,6 +33,7 @@
 #include "shell/window/schema_canvas.h"
 #include "shell/window/schema_controls.h"
 #include "shell/window/image_view.h"
+#include "shell/window/input_routing.h"
 #include "shell/model/input_state.h"
 #include "shell/main/main_cycle.h"
 #include "shell/window/main_window.h"
@@ -41,6 +42,7 @@
 #include "shell/model/settings.h"
 #include "shell/dialogs/untInfo.h"
 #include "shell/window/widget_colours.h"
+#include "steps/dialogs/untStappen.h"
 
 TfrmSchema* frmSchema = nullptr;
 QWidget* gCmdpostControls[5 * kControlPosts] = {};
@@ -212,6 +214,12 @@ int closeQueryAction() {
 }
 
 bool TfrmSchema::FormCloseQuery() {
+    // The steps of a new program go with the program only when the user says so; once agreed, the
+    // window goes at once, so that the questions that follow do not ask it again.
+    if (frmStappen && frmStappen->isVisible()) {
+        if (!frmStappen->newProgramMayGo()) return false;
+        frmStappen->close();
+    }
     switch (closeQueryAction()) {
         case 1: controlPostCommand(1008, gActiveRow); return false;
         case 2: dispatchEditorCommand(1008); return false;
@@ -251,7 +259,7 @@ void TfrmSchema::changeEvent(QEvent* event) {
 }
 
 void TfrmSchema::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!inputAdmitted({InputKind::Close}) || !FormCloseQuery()) {
         event->ignore();
         return;
     }
