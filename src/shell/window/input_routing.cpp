@@ -189,7 +189,7 @@ void routePointerMove(int32_t x, int32_t y, bool fromImage) {
     gPendingKey = 0;
     if (sessionRunning()) return;
     gRepaintRequest = -10;
-    if (gActiveDialog != 0 || gMessageShown || !inputAdmitted({InputKind::Move})) {
+    if (gActiveDialog != 0 || gMessageShown) {
         requestHoverInfo(y * 65536 + x);
         return;
     }

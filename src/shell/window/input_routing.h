@@ -24,7 +24,6 @@ extern DiagramPoint gDragStart;
 enum class InputKind {
     Command,  // a key, or a control-post button or held label, with its command code (keys normalised)
     Release,  // a pointer release over the window or the diagram: the point and the button
-    Move,     // a pointer movement the editor operation in progress would follow
     Menu,     // a menu item other than Bestand -> Afsluiten, with its command code (0 for the shell's own)
     Panel,    // a status panel, the settings labels or the diagram's turnout-size boxes
     Close,    // the request to close the window: its close box, Bestand -> Afsluiten, F12

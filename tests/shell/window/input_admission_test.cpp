@@ -99,6 +99,7 @@ protected:
 
     // Every window closed and the editor's tool ended, with the main window the active one.
     static void closeWaitingWindows() {
+        if (gDemoStep != 0) runDemoStep(-1);  // only a failed run starts one
         cancelFileDialogs();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != frmSchema && w->isVisible() && w != frmBevestig) w->close();
@@ -265,10 +266,12 @@ protected:
     static Input keyInput(const char* name, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         return {name, [k, m] { keyOnMain(k, m); }};
     }
+    // The user turns to the main window first: its activation greys the menus, which then stand as before.
     static Input functionKey(const char* name, int k) {
         return {name, [k] {
+                    userOn(frmSchema);
                     menusAsBefore();
-                    keyOnMain(k);
+                    key(k);
                 }};
     }
     static std::vector<Input> menuInputs() {
@@ -521,6 +524,24 @@ protected:
         for (const Input* i : inputs) trace += " " + i->name;
         trace += " / " + std::string(a.name);
         SCOPED_TRACE(trace);
+        // A question that neither the window nor its answer asks (an input that got through brought it)
+        // is refused after a while, and the run fails instead of waiting for it.
+        QTimer strayQuestion;
+        QWidget* seen = nullptr;
+        int seenFor = 0;
+        strayQuestion.setInterval(2);
+        QObject::connect(&strayQuestion, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != seen) {
+                seen = modal;
+                seenFor = 0;
+            }
+            if (!modal || (w.modal && modal == frmBevestig) || ++seenFor < 50) return;
+            ADD_FAILURE() << "a question came that the answer does not ask: "
+                          << (modal == frmBevestig ? frmBevestig->tekst() : modal->objectName().toStdString());
+            if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+        });
+        strayQuestion.start();
         const auto giveAll = [&] {
             std::string before = outcome();
             for (const Input* i : inputs) {
@@ -625,6 +646,8 @@ TEST_F(InputAdmission, NothingButTheCloseAndTheEmergencyStopReachesTheMainWindow
         {"Bestand openen", "ander.vtl", {{"menus", "menu mnuDemoStuurpost1"}}},
         {"Bestand verwijderen", "ander.vtl, Ja", {{"menus", "menu mnuDemoStuurpost1"}}},
         {"the direction question of Opslaan", "Ja", {{"function keys", "F11"}}},
+        // Found by the table: the route window takes picks on the diagram, not the tool bar's letters.
+        {"the route window", "Annuleren", {{"canvas clicks", "tool bar 'l'"}}},
         {"Gegevens blok", "OK", {{"point-element keys", "s"}}},
         {"Gegevens blok", "Annuleren", {{"point-element keys", "r"}, {"canvas clicks", "left click beside the layout"}}},
         {"Gegevens blok", "OK", {{"point-element keys", "s"}, {"canvas clicks", "left click beside the layout"}}},
@@ -681,8 +704,9 @@ TEST_F(InputAdmission, LeavingTheProgramAsksBeforeTheStepsOfANewProgramGo) {
          }},
         {"F12",
          [] {
+             userOn(frmSchema);
              menusAsBefore();
-             keyOnMain(Qt::Key_F12);
+             key(Qt::Key_F12);
          }},
     };
     for (const auto& c : closes)
