@@ -1,5 +1,5 @@
 // While a question or dialog of the program waits for its answer, the main window drops every input but
-// the close request and, during a session, the emergency stop. Generated on the real main window: every
+// the picks that answer it, the close request and, during a session, the emergency stop. Generated on the real main window: every
 // waiting window x each of its answers x inputs drawn from every door of the main window (keys, tool
 // keys, clicks, the tool bar, every menu item, the function keys, undo and redo, the session keys and
 // buttons, the held labels, the panels). After every input the waiting window and everything it acts
@@ -122,7 +122,8 @@ protected:
             key(Qt::Key_F10);
             ASSERT_FALSE(sessionRunning());
         }
-        for (const char* f : {"baan.vtl", "nieuw.vtl", "ander.vtl", "sessie.vtl", "test.loc", "nieuw.loc"}) fs::remove(f);
+        for (const char* f : {"baan.vtl", "nieuw.vtl", "ander.vtl", "sessie.vtl", "test.loc", "nieuw.loc"})
+            fs::remove(f);
         gLayoutFileName = "ander.vtl";
         LayoutBuilder().track({{100, 100}, {200, 100}});
         ASSERT_EQ(saveLayoutFile(), 1);
@@ -213,7 +214,9 @@ protected:
         return o.str();
     }
 
-    static std::string withoutEditorMode(const std::string& outcome) { return outcome.substr(0, outcome.rfind("\neditor mode")); }
+    static std::string withoutEditorMode(const std::string& outcome) {
+        return outcome.substr(0, outcome.rfind("\neditor mode"));
+    }
 
     // ---- after the answer: the program answers ----
 
@@ -409,7 +412,8 @@ protected:
             {"Bestand openen",
              World::Editor,
              menuOpens(&TfrmSchema::mnuOpenen, 0),
-             {{"ander.vtl", [] { choose("ander.vtl"); }}, {"Annuleren", [] { press(frmBestandOpenen->btnAnnuleren); }}}},
+             {{"ander.vtl", [] { choose("ander.vtl"); }},
+              {"Annuleren", [] { press(frmBestandOpenen->btnAnnuleren); }}}},
             {"Bestand verwijderen",
              World::Editor,
              menuOpens(&TfrmSchema::mnuVerwijderen, 0),
@@ -649,7 +653,8 @@ TEST_F(InputAdmission, NothingButTheCloseAndTheEmergencyStopReachesTheMainWindow
         // Found by the table: the route window takes picks on the diagram, not the tool bar's letters.
         {"the route window", "Annuleren", {{"canvas clicks", "tool bar 'l'"}}},
         {"Gegevens blok", "OK", {{"point-element keys", "s"}}},
-        {"Gegevens blok", "Annuleren", {{"point-element keys", "r"}, {"canvas clicks", "left click beside the layout"}}},
+        {"Gegevens blok", "Annuleren",
+         {{"point-element keys", "r"}, {"canvas clicks", "left click beside the layout"}}},
         {"Gegevens blok", "OK", {{"point-element keys", "s"}, {"canvas clicks", "left click beside the layout"}}},
         {"the session's stop question", "Ja",
          {{"session keys", "l"}, {"session keys", "m"}, {"session keys", "r"}, {"session keys", "L"}}},
