@@ -58,25 +58,17 @@ void setPointerSource(bool fromImage) {
         gPointerInDiagram = 0;
 }
 
+// What waits for the user's answer, by how much of the main window's input it lets through.
+enum class Waiting {
+    Nothing,
+    Question,       // a file dialog, a save question, the confirmation window: nothing but the close
+    DiagramPick,    // the direction question, the route editor, the turntable dialog: their picks
+    ElementDialog,  // an element dialog or the step-program window: a right click that opens another
+};
+
 bool shown(const QWidget* form) { return form && form->isVisible(); }
 
 bool isEmergencyStop(int code) { return code == ' ' || code == 's'; }
-
-// A release that the waiting dialog takes as its answer: a point picked in the drawing area.
-bool pickAnswers(Waiting waiting, const MainInput& input) {
-    if (input.kind != InputKind::Release || !input.onDiagram || isInDrawingArea(input.x, input.y) != kInDrawingArea)
-        return false;
-    if (waiting == Waiting::DiagramPick) return true;
-    return waiting == Waiting::ElementDialog && gEditMode == kEditClickOpens && input.button == 2;
-}
-
-}  // namespace
-
-void followDiagramGrid() {
-    gSnapGrid.step = gGridStep;
-    gSnapGrid.originX = static_cast<int16_t>(gLayoutOffset.x % std::max<int>(gGridStep, 1));
-    gSnapGrid.originY = static_cast<int16_t>(gLayoutOffset.y % std::max<int>(gGridStep, 1));
-}
 
 Waiting waitingForAnswer() {
     // A demo plays its own dialogs; they wait for the demo, not for the user.
@@ -92,6 +84,22 @@ Waiting waitingForAnswer() {
     for (int code = 401; code <= 408; ++code)
         if (elementDialogVisible(code)) return Waiting::ElementDialog;
     return Waiting::Nothing;
+}
+
+// A release that the waiting dialog takes as its answer: a point picked in the drawing area.
+bool pickAnswers(Waiting waiting, const MainInput& input) {
+    if (input.kind != InputKind::Release || !input.onDiagram || isInDrawingArea(input.x, input.y) != kInDrawingArea)
+        return false;
+    if (waiting == Waiting::DiagramPick) return true;
+    return waiting == Waiting::ElementDialog && gEditMode == kEditClickOpens && input.button == 2;
+}
+
+}  // namespace
+
+void followDiagramGrid() {
+    gSnapGrid.step = gGridStep;
+    gSnapGrid.originX = static_cast<int16_t>(gLayoutOffset.x % std::max<int>(gGridStep, 1));
+    gSnapGrid.originY = static_cast<int16_t>(gLayoutOffset.y % std::max<int>(gGridStep, 1));
 }
 
 // While a question or dialog waits for its answer, the main window admits only that answer (a pick on

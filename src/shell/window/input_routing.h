@@ -39,14 +39,6 @@ struct MainInput {
 // Whether the main window acts on this input now. Every door of the window asks this first; what it
 // refuses is dropped, not kept for later.
 bool inputAdmitted(const MainInput& input);
-// What waits for the user's answer, by how much of the main window's input it lets through.
-enum class Waiting {
-    Nothing,
-    Question,        // a file dialog, a save question, the confirmation window: nothing but the close
-    DiagramPick,     // the direction question, the route editor, the turntable dialog: their picks
-    ElementDialog,   // an element dialog or the step-program window: a right click that opens another
-};
-Waiting waitingForAnswer();
 
 // The last command handed on: 'E' to the editor, 'C' to the control post (with the post), 0 none.
 struct RoutedCommand {
