@@ -13,10 +13,12 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "layout/dialogs/untEerstePunt.h"
 #include "layout/draw/diagram_area.h"
 #include "layout/draw/diagram_canvas.h"
 #include "layout/editor/edit_journal.h"
 #include "layout/editor/editor_dispatch.h"
+#include "layout/editor/editor_state.h"
 #include "layout/files/layout_file.h"
 #include "layout/model/layout_model.h"
 #include "layout/frame/render.h"
@@ -214,6 +216,12 @@ int closeQueryAction() {
 }
 
 bool TfrmSchema::FormCloseQuery() {
+    // The directions asked for a save or a session start are the user's to give: the close waits for
+    // that answer, with the question in front (unless leaving is the very action the answer goes on with).
+    if (frmEerstePunt && frmEerstePunt->isVisible() && gEditMode != kEditExit) {
+        frmEerstePunt->raise();
+        return false;
+    }
     // The steps of a new program go with the program only when the user says so; once agreed, the
     // window goes at once, so that the questions that follow do not ask it again.
     if (frmStappen && frmStappen->isVisible()) {

@@ -1,11 +1,11 @@
 // While a question or dialog of the program waits for its answer, the main window drops every input but
-// the picks that answer it, the close request and, during a session, the emergency stop. Generated on the real main window: every
-// waiting window x each of its answers x inputs drawn from every door of the main window (keys, tool
-// keys, clicks, the tool bar, every menu item, the function keys, undo and redo, the session keys and
-// buttons, the held labels, the panels). After every input the waiting window and everything it acts
-// on stand as they stood; after the answer the outcome is the one without the inputs, and the program
-// answers again. A few seeds run here; VESTREL_LONG_INPUT_TABLE=1 also runs every input alone with every
-// answer and many more seeds.
+// the picks that answer it, the close request and, during a session, the emergency stop. Generated on
+// the real main window: every waiting window x each of its answers x inputs drawn from every door of the
+// main window (keys, tool keys, clicks, the tool bar, every menu item, the function keys, undo and redo,
+// the session keys and buttons, the held labels, the panels). After every input the waiting window and
+// everything it acts on stand as they stood; after the answer the outcome is the one without the inputs,
+// and the program answers again. A few seeds run here; VESTREL_LONG_INPUT_TABLE=1 also runs every input
+// alone with every answer and many more seeds. The close request has its own cases at the end.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -739,6 +739,32 @@ TEST_F(InputAdmission, LeavingTheProgramAsksBeforeTheStepsOfANewProgramGo) {
             }
             if (::testing::Test::HasFatalFailure()) return;
         }
+}
+
+// The close request while the direction question of a save waits: the question keeps waiting for the
+// user's answer, even when the pointer's last point lies on the end the question asks about.
+TEST_F(InputAdmission, TheCloseLeavesTheDirectionQuestionToTheUser) {
+    startEditor(1);
+    menu(&TfrmSchema::mnuOpslaan);
+    ASSERT_TRUE(frmEerstePunt->isVisible());
+    const std::string saved = fileDigest("baan.vtl");
+    gMousePoint = {260, 200};  // block 1's last point: its 'Ja'
+    EXPECT_FALSE(frmSchema->close());
+    EXPECT_TRUE(frmEerstePunt->isVisible());
+    EXPECT_EQ(fileDigest("baan.vtl"), saved);
+    EXPECT_EQ(gDirtyFlags, 1);
+    press(frmEerstePunt->btnJa);
+    EXPECT_NE(fileDigest("baan.vtl"), saved);
+    EXPECT_EQ(gDirtyFlags, 0);
+    // Leaving with a changed layout: "Ja" to save asks the directions, and their answer ends the program.
+    gDirtyFlags = 1;
+    EXPECT_FALSE(frmSchema->close());
+    expectQuestion("Wilt u de spoorbaan opslaan ?");
+    ja();
+    ASSERT_TRUE(frmEerstePunt->isVisible());
+    press(frmEerstePunt->btnJa);
+    EXPECT_FALSE(frmSchema->isVisible()) << "the program still runs";
+    EXPECT_EQ(gDirtyFlags, 0);
 }
 
 }  // namespace
