@@ -309,10 +309,6 @@ void dispatchEditorCommand(int code) {
         activateDirectionDialog();
         return;
     }
-    // While a file dialog or the save question waits for its answer the editor starts nothing: no
-    // element entry that the answer would strand, no other action in its place. Leaving the program
-    // still asks its own question.
-    if (fileDialogWaiting() && code != 1008) return;
     const int input = dispatchEditInput(0);
     if (input == 1) return;
     if (code == 0) code = (mouseButtonInput() || input == 2) ? hitUnderPointer(input) : gPendingKey;

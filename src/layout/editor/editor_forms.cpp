@@ -88,13 +88,6 @@ void showSaveQuestion() { showForm(frmBestandOpslaan); }
 void showNewFileDialog() { showForm(frmBestandNieuw); }
 void showOpenFileDialog() { showForm(frmBestandOpenen); }
 
-bool fileDialogWaiting() {
-    for (const QDialog* form : {static_cast<QDialog*>(frmBestandOpslaan), static_cast<QDialog*>(frmBestandNieuw),
-                                static_cast<QDialog*>(frmBestandOpenen)})
-        if (form && form->isVisible()) return true;
-    return false;
-}
-
 void closeMainWindow() {
     if (frmSchema) frmSchema->close();
 }

@@ -25,6 +25,4 @@ void activateDirectionDialog();
 void showSaveQuestion();
 void showNewFileDialog();
 void showOpenFileDialog();
-// One of them is open: it waits for its answer, which goes on with the action it was opened for.
-bool fileDialogWaiting();
 void closeMainWindow();

@@ -82,9 +82,6 @@ int toggleControlPostSession(int mode) {
 void mnuMetSturingClick() {
     if (gDemoStep != 0) {
         runDemoStep(-1);
-    } else if (fileDialogWaiting()) {
-        // The open file dialog or save question belongs to the mode it was opened in: the session
-        // neither starts nor stops before it is answered.
     } else if (gRunWithTrack) {
         toggleControlPostSession(kWithTrack);
     } else if (gRunWithoutTrack) {
@@ -102,7 +99,7 @@ void mnuMetSturingClick() {
 }
 
 void mnuZonderSturingClick() {
-    if (!fileDialogWaiting()) toggleControlPostSession(kWithoutTrack);
+    toggleControlPostSession(kWithoutTrack);
 }
 
 void abandonSessionStart() {

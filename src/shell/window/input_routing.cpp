@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/dialogs/untEerstePunt.h"
 #include "layout/editor/edit_input.h"
+#include "layout/editor/editor_forms.h"
 #include "layout/editor/editor_dispatch.h"
 #include "layout/editor/editor_state.h"
 #include "layout/editor/layout_move.h"
@@ -11,11 +13,16 @@
 #include "layout/frame/render.h"
 #include "layout/editor/track_entry.h"
 #include "operation/control/control_post.h"
+#include "operation/dialogs/untTraject.h"
 #include "platform/keyboard.h"
 #include "platform/virtual_keys.h"
 #include "shell/model/app_state.h"
 #include "shell/model/input_state.h"
 #include "shell/config/messages.h"
+#include "shell/dialogs/untBestandNieuw.h"
+#include "shell/dialogs/untBestandOpenen.h"
+#include "shell/dialogs/untBestandOpslaan.h"
+#include "shell/dialogs/untBevestig.h"
 
 SnapGrid gSnapGrid;
 uint8_t gPointerInDiagram = 0;
@@ -51,11 +58,40 @@ void setPointerSource(bool fromImage) {
         gPointerInDiagram = 0;
 }
 
-bool editorTakesRelease(int32_t x, int32_t y, int button) {
-    if (gActiveDialog == 0) return true;
-    if (isInDrawingArea(x, y) != kInDrawingArea) return false;
-    return (gEditMode == kEditClickOpens && button == 2) || gActiveDialog == 4 || gActiveDialog == 14 ||
-           gActiveDialog == 11;
+// What waits for the user's answer, by how much of the main window's input it lets through.
+enum class Waiting {
+    Nothing,
+    Question,       // a file dialog, a save question, the confirmation window: nothing but the close
+    DiagramPick,    // the direction question, the route editor, the turntable dialog: their picks
+    ElementDialog,  // an element dialog or the step-program window: a right click that opens another
+};
+
+bool shown(const QWidget* form) { return form && form->isVisible(); }
+
+bool isEmergencyStop(int code) { return code == ' ' || code == 's'; }
+
+Waiting waitingForAnswer() {
+    // A demo plays its own dialogs; they wait for the demo, not for the user.
+    if (demoRunning()) return Waiting::Nothing;
+    for (const QWidget* form : std::initializer_list<const QWidget*>{frmBestandOpslaan, frmBestandNieuw,
+                                                                      frmBestandOpenen, frmBevestig})
+        if (shown(form)) return Waiting::Question;
+    if (shown(frmEerstePunt)) return Waiting::DiagramPick;
+    // During a session the element dialogs and the route window are the control post's own: it drives
+    // on while they show.
+    if (sessionRunning()) return Waiting::Nothing;
+    if (shown(frmTraject) || elementDialogVisible(407)) return Waiting::DiagramPick;
+    for (int code = 401; code <= 408; ++code)
+        if (elementDialogVisible(code)) return Waiting::ElementDialog;
+    return Waiting::Nothing;
+}
+
+// A release that the waiting dialog takes as its answer: a point picked in the drawing area.
+bool pickAnswers(Waiting waiting, const MainInput& input) {
+    if (input.kind != InputKind::Release || !input.onDiagram || isInDrawingArea(input.x, input.y) != kInDrawingArea)
+        return false;
+    if (waiting == Waiting::DiagramPick) return true;
+    return waiting == Waiting::ElementDialog && gEditMode == kEditClickOpens && input.button == 2;
 }
 
 }  // namespace
@@ -64,6 +100,16 @@ void followDiagramGrid() {
     gSnapGrid.step = gGridStep;
     gSnapGrid.originX = static_cast<int16_t>(gLayoutOffset.x % std::max<int>(gGridStep, 1));
     gSnapGrid.originY = static_cast<int16_t>(gLayoutOffset.y % std::max<int>(gGridStep, 1));
+}
+
+// While a question or dialog waits for its answer, the main window admits only that answer (a pick on
+// the diagram for a dialog that asks for one), the request to close the window, which asks its own
+// questions first, and during a session the emergency stop, which always acts.
+bool inputAdmitted(const MainInput& input) {
+    if (input.kind == InputKind::Close) return true;
+    if (sessionRunning() && input.kind == InputKind::Command && isEmergencyStop(input.code)) return true;
+    const Waiting waiting = waitingForAnswer();
+    return waiting == Waiting::Nothing || pickAnswers(waiting, input);
 }
 
 const RoutedCommand& lastRoutedCommand() { return gLastRouted; }
@@ -121,6 +167,7 @@ void routeKeyDown(int vk, int modifiers) {
     if (demoRunning() || vk == 0) return;
     // A function key that no enabled menu item took does nothing: its number is a letter's.
     if (vk >= vestrel::VK_F1 && vk <= vestrel::VK_F12) return;
+    if (!inputAdmitted({InputKind::Command, normalizeKeyCode(vk & 0xFF)})) return;
     gPendingKey = static_cast<uint8_t>(normalizeKeyCode(vk & 0xFF));
     gShiftState = ((modifiers & vestrel::kShiftBit) || vestrel::capsLockOn() ? 1 : 0) |
                   (modifiers & (vestrel::kAltBit | vestrel::kCtrlBit));
@@ -181,6 +228,10 @@ void routeImagePress() {
 void routeMouseUp(int32_t x, int32_t y, int button, bool fromImage, int modifiers) {
     setPointerSource(fromImage);
     if (demoRunning()) return;
+    if (!inputAdmitted({InputKind::Release, 0, x, y, button, fromImage})) {
+        gDragCount = 0;
+        return;
+    }
     gMouseButton = button;
     if (!gEditOpRunning) gMousePoint = {x, y};
     if (gMoveWhole > 1) gMoveWhole = 0;
@@ -193,7 +244,8 @@ void routeMouseUp(int32_t x, int32_t y, int button, bool fromImage, int modifier
             routeControlPostCommand(0, gActiveRow);
             gShiftState &= 1;
         }
-    } else if (editorTakesRelease(x, y, button)) {
+    } else if (gActiveDialog == 0 || waitingForAnswer() != Waiting::Nothing) {
+        // Admitted with a dialog open, the release is that dialog's pick.
         routeEditorCommand(0);
     }
     gMouseButton = gMouseButton == 1 ? -1 : 0;

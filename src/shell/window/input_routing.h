@@ -20,6 +20,26 @@ extern uint8_t gPointerInDiagram;  // non-zero while the pointer events come fro
 extern int8_t gDragCount;          // movements with the left button held; 10 arms the drag scroll
 extern DiagramPoint gDragStart;
 
+// One input of the main window, as the admission below sees it.
+enum class InputKind {
+    Command,  // a key, or a control-post button or held label, with its command code (keys normalised)
+    Release,  // a pointer release over the window or the diagram: the point and the button
+    Menu,     // a menu item other than Bestand -> Afsluiten, with its command code (0 for the shell's own)
+    Panel,    // a status panel, the settings labels or the diagram's turnout-size boxes
+    Close,    // the request to close the window: its close box, Bestand -> Afsluiten, F12
+};
+struct MainInput {
+    InputKind kind;
+    int code = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int button = 0;
+    bool onDiagram = false;  // the release came from the diagram image, not from the tool bar's window
+};
+// Whether the main window acts on this input now. Every door of the window asks this first; what it
+// refuses is dropped, not kept for later.
+bool inputAdmitted(const MainInput& input);
+
 // The last command handed on: 'E' to the editor, 'C' to the control post (with the post), 0 none.
 struct RoutedCommand {
     char target = 0;

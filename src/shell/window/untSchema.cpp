@@ -13,10 +13,12 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "layout/dialogs/untEerstePunt.h"
 #include "layout/draw/diagram_area.h"
 #include "layout/draw/diagram_canvas.h"
 #include "layout/editor/edit_journal.h"
 #include "layout/editor/editor_dispatch.h"
+#include "layout/editor/editor_state.h"
 #include "layout/files/layout_file.h"
 #include "layout/model/layout_model.h"
 #include "layout/frame/render.h"
@@ -33,6 +35,7 @@
 #include "shell/window/schema_canvas.h"
 #include "shell/window/schema_controls.h"
 #include "shell/window/image_view.h"
+#include "shell/window/input_routing.h"
 #include "shell/model/input_state.h"
 #include "shell/main/main_cycle.h"
 #include "shell/window/main_window.h"
@@ -41,6 +44,7 @@
 #include "shell/model/settings.h"
 #include "shell/dialogs/untInfo.h"
 #include "shell/window/widget_colours.h"
+#include "steps/dialogs/untStappen.h"
 
 TfrmSchema* frmSchema = nullptr;
 QWidget* gCmdpostControls[5 * kControlPosts] = {};
@@ -212,6 +216,18 @@ int closeQueryAction() {
 }
 
 bool TfrmSchema::FormCloseQuery() {
+    // The directions asked for a save or a session start are the user's to give: the close waits for
+    // that answer, with the question in front (unless leaving is the very action the answer goes on with).
+    if (frmEerstePunt && frmEerstePunt->isVisible() && gEditMode != kEditExit) {
+        frmEerstePunt->raise();
+        return false;
+    }
+    // The steps of a new program go with the program only when the user says so; once agreed, the
+    // window goes at once, so that the questions that follow do not ask it again.
+    if (frmStappen && frmStappen->isVisible()) {
+        if (!frmStappen->newProgramMayGo()) return false;
+        frmStappen->close();
+    }
     switch (closeQueryAction()) {
         case 1: controlPostCommand(1008, gActiveRow); return false;
         case 2: dispatchEditorCommand(1008); return false;
@@ -251,7 +267,7 @@ void TfrmSchema::changeEvent(QEvent* event) {
 }
 
 void TfrmSchema::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!inputAdmitted({InputKind::Close}) || !FormCloseQuery()) {
         event->ignore();
         return;
     }

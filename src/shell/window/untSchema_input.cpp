@@ -197,7 +197,10 @@ void TfrmSchema::imgSchemaMouseUp(QMouseEvent* event) { FormMouseUp(nullptr, eve
 
 void TfrmSchema::menuItemClick(QAction* item) {
     if (!effectivelyEnabled(item)) return;
-    if (const MenuCommand* c = menuCommandOf(item)) {
+    const MenuCommand* c = menuCommandOf(item);
+    const bool closing = item == mnuAfsluiten;
+    if (!inputAdmitted({closing ? InputKind::Close : InputKind::Menu, c ? c->code : 0})) return;
+    if (c) {
         if (c->route == Route::Editor)
             routeEditorCommand(c->code);
         else if (c->route == Route::ControlPost)
@@ -237,25 +240,26 @@ void TfrmSchema::menuItemClick(QAction* item) {
 }
 
 void TfrmSchema::routeControlPostClicks() {
+    const auto post = [](int code, int row) {
+        if (inputAdmitted({InputKind::Command, code})) routeControlPostCommand(code, row);
+    };
     for (int n = 0; n < kControlPosts; ++n) {
-        connect(btnLok[n], &QToolButton::clicked, this, [n] { routeControlPostCommand(301, n); });
-        connect(btnMode[n], &QToolButton::clicked, this, [n] { routeControlPostCommand(302, n); });
-        connect(btnRich[n], &QToolButton::clicked, this, [n] { routeControlPostCommand(303, n); });
+        connect(btnLok[n], &QToolButton::clicked, this, [post, n] { post(301, n); });
+        connect(btnMode[n], &QToolButton::clicked, this, [post, n] { post(302, n); });
+        connect(btnRich[n], &QToolButton::clicked, this, [post, n] { post(303, n); });
     }
-    connect(btnNstop, &QToolButton::clicked, this, [] { routeControlPostCommand(32, gActiveRow); });
+    connect(btnNstop, &QToolButton::clicked, this, [post] { post(32, gActiveRow); });
     // A held speed label repeats its arrow key, a held wait label its + or -, on every tick. The group
     // box around them shows help on a click: a click on these labels is theirs alone.
     auto* held = new PanelFilter(this);
     held->consume = true;
     held->onPress = [this](QWidget* w, int button) {
         for (int n = 0; n < kControlPosts; ++n) {
-            if (w == lblSnelheid[n] || w == lblPauze[n]) {
-                gActiveRow = n;
-                if (w == lblSnelheid[n])
-                    gPendingKey = button == 1 ? 38 : 40;
-                else
-                    gPendingKey = button == 1 ? '+' : '-';
-            }
+            if (w != lblSnelheid[n] && w != lblPauze[n]) continue;
+            const int key = w == lblSnelheid[n] ? (button == 1 ? 38 : 40) : (button == 1 ? '+' : '-');
+            if (!inputAdmitted({InputKind::Command, key})) return;
+            gActiveRow = n;
+            gPendingKey = static_cast<uint8_t>(key);
         }
     };
     held->onRelease = [](QWidget*) { gPendingKey = 0; };
@@ -270,6 +274,7 @@ void TfrmSchema::routePanelClicks() {
     auto* clicks = new PanelFilter(this);
     clicks->consume = true;
     clicks->onRelease = [this](QWidget* w) {
+        if (!inputAdmitted({InputKind::Panel})) return;
         if (w == lblTijd) {
             if (gNetMode != 40 && frmTijd) {
                 // Already open, it shows the clock as it is now.
@@ -294,11 +299,14 @@ void TfrmSchema::routePanelClicks() {
              lblHexUit, lblHexIn, lblCyclustijd, lblKlokinterval, grpCmdpost, lblLokAanUit, lblModeRich, lblSnelh,
              lblWachttijd})
         w->installEventFilter(clicks);
-    connect(cboWissellengte, &QComboBox::activated, this, [](int index) {
+    // A choice refused while a dialog waits shows the size that stays.
+    connect(cboWissellengte, &QComboBox::activated, this, [this](int index) {
+        if (!inputAdmitted({InputKind::Panel})) return cboWissellengte->setCurrentIndex(gTurnoutLengthIndex);
         gTurnoutLengthIndex = static_cast<uint8_t>(index);
         setScaleParameters(gZoomDigit, gScaleDigit, gTurnoutSizeMode);
     });
-    connect(cboWisselbreedte, &QComboBox::activated, this, [](int index) {
+    connect(cboWisselbreedte, &QComboBox::activated, this, [this](int index) {
+        if (!inputAdmitted({InputKind::Panel})) return cboWisselbreedte->setCurrentIndex(gTurnoutWidthIndex);
         gTurnoutWidthIndex = static_cast<uint8_t>(index);
         setScaleParameters(gZoomDigit, gScaleDigit, gTurnoutSizeMode);
         redrawSchema(1);

@@ -349,14 +349,18 @@ void TfrmStappen::closeEvent(QCloseEvent* event) {
     // A close the user asks of the window itself (its close box, Esc) would throw the steps of a new,
     // unsaved program away: it asks first. "Annuleren" and the program's own closes drop them unasked.
     const bool byUser = event->spontaneous() || closedByUser_;
-    const StepProgramRec* p = gCurStepBox;
-    if (byUser && isVisible() && Tag == kModeAdd && p && p->stepCount > 0 && mainWindowVisible() &&
-        showDialogMessage("Het nieuwe stappenprogramma is nog niet opgeslagen. Bent u zeker dat u wilt sluiten ?",
-                          2) != 1) {
+    if (byUser && !newProgramMayGo()) {
         event->ignore();
         return;
     }
     TElementDialog::closeEvent(event);
+}
+
+bool TfrmStappen::newProgramMayGo() {
+    const StepProgramRec* p = gCurStepBox;
+    if (!isVisible() || Tag != kModeAdd || !p || p->stepCount == 0 || !mainWindowVisible()) return true;
+    return showDialogMessage("Het nieuwe stappenprogramma is nog niet opgeslagen. Bent u zeker dat u wilt sluiten ?",
+                             2) == 1;
 }
 
 void TfrmStappen::FormClose() {

@@ -119,6 +119,8 @@ public:
 
     // Esc: the user closes the window.
     void reject() override;
+    // Whether the steps of a new, unsaved program may go: asks the user when there are any.
+    bool newProgramMayGo();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -145,6 +145,9 @@ TEST_F(MainWindowInput, EveryMenuItemCarriesItsCodeInEditorAndSessionMode) {
             ++coded;
             forgetRoutedCommand();
             item->trigger();
+            // The window an item opened waits for its answer and would hold the next item back.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != frmSchema && w->isVisible()) w->close();
             gEditMode = 0;
             gActiveDialog = 0;
             const RoutedCommand& r = lastRoutedCommand();
@@ -220,7 +223,9 @@ TEST_F(MainWindowInput, ToolBarClickSelectsATool) {
     EXPECT_EQ(lastEditorCommand(), 'l');
 }
 
-TEST_F(MainWindowInput, UndoAndRedoKeysReleaseWhatTheyTakeAway) {
+// The main window's undo keys wait while a dialog is open; an undo or redo the program runs itself then
+// (a demo drives the editor) closes the dialog whose element it takes away.
+TEST_F(MainWindowInput, UndoAndRedoReleaseWhatTheyTakeAway) {
     smallLayout();
     // A block dialog is open on block 1; the journal takes the block away (here: the test does).
     clickDiagram({150, 101}, Qt::RightButton);
@@ -229,16 +234,17 @@ TEST_F(MainWindowInput, UndoAndRedoKeysReleaseWhatTheyTakeAway) {
     std::unique_ptr<BlockRec> undone = gBlocks.takeAt(0);
     QApplication::setActiveWindow(frmSchema);
     key(Qt::Key_Z);  // without Ctrl nothing happens
+    key(Qt::Key_Z, Qt::ControlModifier);  // the dialog waits: the key is not taken
     EXPECT_TRUE(frmSektie->isVisible());
     EXPECT_EQ(gSelectedBlock, undone.get());
-    key(Qt::Key_Z, Qt::ControlModifier);
+    dispatchEditorCommand(1017);
     EXPECT_FALSE(frmSektie->isVisible());
     EXPECT_EQ(gSelectedBlock, nullptr);
-    // Redo with Ctrl+Shift: the turnout dialog loses its turnout the same way.
+    // Redo: the turnout dialog loses its turnout the same way.
     clickDiagram({320, 201}, Qt::RightButton);
     ASSERT_TRUE(frmWissel->isVisible());
     gTurnouts.takeAt(1).reset();
-    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    dispatchEditorCommand(1018);
     EXPECT_FALSE(frmWissel->isVisible());
     EXPECT_EQ(gSelectedTurnout, nullptr);
 }
@@ -254,21 +260,29 @@ TEST_F(MainWindowInput, RightClicksOpenDialogsButNotForACrossing) {
     EXPECT_EQ(gSelectedTurnout, gTurnouts[1]);
 }
 
+// While the signal's dialog is open, the main window does not take F7 and the click that would delete
+// its signal; a deletion the editor runs itself then (a demo drives it) closes the dialog first.
 TEST_F(MainWindowInput, DeletingTheElementOfAnOpenDialogClosesIt) {
     smallLayout();
-    // The editor opens the signal dialog with no open dialog recorded; until the dialog's activation
-    // records it, the editor is free and the signal can be deleted.
+    // The editor opens the signal dialog with no open dialog recorded; the open window waits all the same.
     clickDiagram({210, 301}, Qt::RightButton);
     ASSERT_TRUE(frmSein->isVisible());
     ASSERT_EQ(gSelectedSignal, gSignals[0]);
     gActiveDialog = 0;
     QApplication::setActiveWindow(frmSchema);
     key(Qt::Key_F7);
-    ASSERT_EQ(gEditMode, 7u);
     clickDiagram({210, 301}, Qt::LeftButton);
+    EXPECT_TRUE(frmSein->isVisible());
+    EXPECT_EQ(gSignalCount, 1);
+    dispatchEditorCommand(1013);
+    ASSERT_EQ(gEditMode, 7u);
+    gMousePoint = {210, 301};
+    gMouseButton = 1;
+    dispatchEditorCommand(0);
     EXPECT_EQ(lastEditorCommand(), 404);
     EXPECT_FALSE(frmSein->isVisible());
     EXPECT_EQ(gSelectedSignal, nullptr);
+    EXPECT_EQ(gSignalCount, 0);
 }
 
 TEST_F(MainWindowInput, PointerOverTheDiagramAndTheIgnoredMovementAfterALeftClick) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <functional>
 
+#include "layout/editor/editor_dispatch.h"
 #include "shell/diagram_window.h"
 #include "shell/drawing_window.h"
 #include "layout/dialogs/untSein.h"
@@ -396,7 +397,9 @@ TEST_F(HoverWhileEditing, ANewLayoutLeavesNoElementRemembered) {
     clickOn(onBlock, Qt::RightButton);
     ASSERT_TRUE(frmSektie->isVisible());
     ASSERT_EQ(gSelectedBlock, gBlocks[1]);
-    frmSchema->mnuNieuw->trigger();
+    // The main window's menu waits while the dialog is open; the editor itself runs the command (as a
+    // demo does).
+    dispatchEditorCommand(1001);
     ASSERT_TRUE(frmBestandNieuw->isVisible());
     QTest::keyClicks(frmBestandNieuw->edtNaam, "leeg");
     QTest::keyClick(frmBestandNieuw->edtNaam, Qt::Key_Return);
@@ -435,7 +438,8 @@ TEST_F(HoverWhileEditing, ASignalDialogDoesNotLinkItsSignalToAnUndoneBlock) {
     ASSERT_EQ(gSelectedSignal, signal);
     QApplication::setActiveWindow(frmSchema);
     ASSERT_TRUE(processUntil([] { return QApplication::activeWindow() == frmSchema; }));
-    key(Qt::Key_Z, Qt::ControlModifier);
+    // The main window's undo key waits while the dialog is open; the editor itself runs the undo.
+    dispatchEditorCommand(1017);
     ASSERT_EQ(gBlocks.count(), 1);
     EXPECT_EQ(signal->block, nullptr);
     ASSERT_TRUE(frmSein->isVisible());
