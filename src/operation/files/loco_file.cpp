@@ -45,9 +45,10 @@ std::map<std::string, PlacesAhead> gPlacesAhead;
 
 // After a locomotive file was written with the places of `places`, of which the layout file has
 // `layoutPlaces` (as many as the order had before this write gave places).
+// A layout never written has no places of its own (`layoutPlaces` 0): nothing to cut back to.
 void notePlacesAhead(size_t layoutPlaces, size_t places) {
     if (!gPlacesAhead.empty()) layoutPlaces = gPlacesAhead.begin()->second.layoutPlaces;
-    if (!gStoredBlocks.empty() && places > layoutPlaces)
+    if (layoutPlaces > 0 && places > layoutPlaces)
         gPlacesAhead[gLocoFileName] = {layoutPlaces, places};
     else
         gPlacesAhead.erase(gLocoFileName);
@@ -59,6 +60,9 @@ int locoNumberInFile(const LocoRec* loco) { return loco ? gLocs.indexOf(loco) + 
 // number may have left behind the tables: for each table index its place (-1 none). A block drawn since
 // the layout file was written gets a place once a train stands on it.
 std::vector<int> fileIndexOfTableIndex() {
+    // Tables that never came from a layout file: the places are the table order as this file names
+    // them, so that a sort or a deletion before the next load leaves each train on its block.
+    if (gStoredBlocks.empty()) gStoredBlocks = blocksInTableOrder();
     for (const LocoRec* l : gLocsOnTrack) giveStoredPlace(l->run.head.block);
     for (const WagonRec* w : gWagons) {
         giveStoredPlace(w->front.block);

@@ -536,6 +536,8 @@ TEST(BlockIdentity, ReportedSequences) {
         {"a train put on a block drawn since the save, opened without saving", kDemo,
          {{S::Draw}, {S::TrainOntoDrawn}, {S::OpenWithoutSaving}, {S::Save}}},
         {"a train put on a block drawn since the save, saved", kDemo, {{S::Draw}, {S::TrainOntoDrawn}, {S::Save}}},
+        {"a train put on a block drawn since the save, the block deleted and the deletion undone, saved", kSample,
+         {{S::Draw}, {S::TrainOntoDrawn}, {S::DeleteBlock, -2}, {S::Undo}, {S::Save}}},
         {"a train put on a block drawn since the save, left without saving", kSample,
          {{S::DeleteBlock, 6}, {S::Save}, {S::Draw}, {S::TrainOntoDrawn}, {S::LeaveWithoutSaving}}},
         {"a train put on a block drawn since the save, saved under another name", kDemo,
