@@ -590,6 +590,17 @@ Standing standing() {
     return s;
 }
 
+// A session's load of the locomotive file says nothing and finds the trains as expected.
+void expectLoadedAsExpected(const Standing& expected) {
+    showDialogMessage("", 3);
+    ASSERT_EQ(loadLocoFile(0), 1);
+    EXPECT_EQ(lastDialogMessage(), "");
+    const Standing now = standing();
+    EXPECT_EQ(now.locos, expected.locos);
+    EXPECT_EQ(now.wagonLengths, expected.wagonLengths);
+    EXPECT_EQ(now.held, expected.held);
+}
+
 // The layout file written with its blocks in a new order, or after a block was deleted: a locomotive
 // file of any version the loader reads is written again to name the same block records (in the current
 // version), and a train whose block is gone goes off the track, named in one message.
@@ -638,13 +649,7 @@ TEST_F(LocoFile, EveryVersionFollowsTheLayoutFileWrittenAfterAnEdit) {
             const Bytes written = testsupport::readBytes("test.loc");
             ASSERT_GE(written.size(), 4u);
             EXPECT_EQ(std::string(written.begin(), written.begin() + 4), "V1.1");
-            showDialogMessage("", 3);
-            ASSERT_EQ(loadLocoFile(0), 1);
-            EXPECT_EQ(lastDialogMessage(), "");
-            const Standing now = standing();
-            EXPECT_EQ(now.locos, expected.locos);
-            EXPECT_EQ(now.wagonLengths, expected.wagonLengths);
-            EXPECT_EQ(now.held, expected.held);
+            expectLoadedAsExpected(expected);
         }
 }
 
@@ -700,12 +705,7 @@ TEST_F(LocoFile, ATrainOnALayoutNeverSavedKeepsItsBlockThroughASortOrADeletion) 
         } else {
             gBlocks.swap(0, gBlockCount - 1);
         }
-        showDialogMessage("", 3);
-        ASSERT_EQ(loadLocoFile(0), 1);
-        EXPECT_EQ(lastDialogMessage(), "");
-        const Standing now = standing();
-        EXPECT_EQ(now.locos, expected.locos);
-        EXPECT_EQ(now.held, expected.held);
+        expectLoadedAsExpected(expected);
     }
 }
 
