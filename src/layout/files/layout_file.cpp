@@ -220,13 +220,17 @@ int saveLayoutFile(bool locoFileFollows) {
     // The blocks take the places they now have in the file, and the locomotive file beside it follows in
     // the same step (the places it named are the ones of `before`).
     gStoredBlocks = blocksInTableOrder();
-    if (locoFileFollows) followStoredBlockOrder(before);
+    if (locoFileFollows) {
+        followStoredBlockOrder(before);
+        cutLocoFilesBackToTheirLayout(false);  // any other one was written for a layout not saved here
+    }
     return 1;
 }
 
 void clearLayout() {
     // Trains stand on the layout's blocks, tracks and turnouts; they come back from the locomotive file
     // when a session starts.
+    cutLocoFilesBackToTheirLayout(true);
     clearRunningFifo();
     clearTrainTables();
     clearElementTables();

@@ -1,6 +1,7 @@
 #include "operation/files/loco_file.h"
 
 #include <algorithm>
+#include <map>
 
 #include "layout/frame/render.h"
 #include "layout/model/scale.h"
@@ -31,12 +32,37 @@ using vestrel::ByteWriter;
 
 namespace {
 
+// Locomotive files written with places after the layout file's blocks (a train stood on a block drawn
+// since the layout file was written), by name: how many places are the layout file's and how many the
+// file names. A layout save beside such a file makes the places the layout file's own; a layout dropped
+// or left without that save would leave the file naming more blocks than its layout file has, and every
+// train in it off the track at the next load.
+struct PlacesAhead {
+    size_t layoutPlaces = 0;
+    size_t filePlaces = 0;
+};
+std::map<std::string, PlacesAhead> gPlacesAhead;
+
+// After a locomotive file was written with the places of `places`, of which the layout file has
+// `layoutPlaces` (as many as the order had before this write gave places).
+// A layout never written has no places of its own (`layoutPlaces` 0): nothing to cut back to.
+void notePlacesAhead(size_t layoutPlaces, size_t places) {
+    if (!gPlacesAhead.empty()) layoutPlaces = gPlacesAhead.begin()->second.layoutPlaces;
+    if (layoutPlaces > 0 && places > layoutPlaces)
+        gPlacesAhead[gLocoFileName] = {layoutPlaces, places};
+    else
+        gPlacesAhead.erase(gLocoFileName);
+}
+
 int locoNumberInFile(const LocoRec* loco) { return loco ? gLocs.indexOf(loco) + 1 : 0; }
 
 // The file names blocks by their places (gStoredBlocks, layout_model.h), which the editor's sort by
 // number may have left behind the tables: for each table index its place (-1 none). A block drawn since
 // the layout file was written gets a place once a train stands on it.
 std::vector<int> fileIndexOfTableIndex() {
+    // Tables that never came from a layout file: the places are the table order as this file names
+    // them, so that a sort or a deletion before the next load leaves each train on its block.
+    if (gStoredBlocks.empty()) gStoredBlocks = blocksInTableOrder();
     for (const LocoRec* l : gLocsOnTrack) giveStoredPlace(l->run.head.block);
     for (const WagonRec* w : gWagons) {
         giveStoredPlace(w->front.block);
@@ -178,6 +204,7 @@ int saveLocoFile() {
     rotateLayout(0, 2);
     ByteWriter w;
     writeHeader(w, gZoomDigit, gLocCount);
+    const size_t placesBefore = gStoredBlocks.size();
     const std::vector<int> fileIndex = fileIndexOfTableIndex();
     writeTrains(w, fileIndex);
     writeRunState(w);
@@ -185,6 +212,7 @@ int saveLocoFile() {
         showDialogMessage(cannotOpen(), 1);
         return 0;
     }
+    notePlacesAhead(placesBefore, storedBlockOrder().size());
     gLocoDataModified = 0;
     return 1;
 }
@@ -461,6 +489,7 @@ int loadLocoFile(int flag) {
 }
 
 void followStoredBlockOrder(const std::vector<const BlockRec*>& before) {
+    gPlacesAhead.erase(gLocoFileName);  // read against `before` here, places ahead and all
     if (gStoredBlocks != blocksInTableOrder()) return;  // the layout file was copied, not written from the tables
     const std::string path = vestrel::resolvePath(gLocoFileName);
     std::vector<uint8_t> bytes;
@@ -479,4 +508,24 @@ void followStoredBlockOrder(const std::vector<const BlockRec*>& before) {
         return;
     }
     if (!takenOff.empty()) showDialogMessage(blocksGoneMessage(c, takenOff), 1);
+}
+
+void cutLocoFilesBackToTheirLayout(bool tell) {
+    std::map<std::string, PlacesAhead> files;
+    files.swap(gPlacesAhead);
+    for (const auto& [name, places] : files) {
+        const std::string path = vestrel::resolvePath(name);
+        std::vector<uint8_t> bytes;
+        if (!vestrel::readWholeFile(path, bytes)) continue;
+        LocoFileContent c = parseLocoFile(bytes, 0, static_cast<int>(places.filePlaces));
+        if (c.status != LocoFileStatus::Ok || c.runState != RunStateStatus::Ok) continue;
+        std::vector<int> kept(places.filePlaces, -1);  // the layout file's places stay where they are
+        for (size_t i = 0; i < places.layoutPlaces && i < kept.size(); ++i) kept[i] = static_cast<int>(i);
+        const std::vector<size_t> takenOff = fitToTables(c, kept, static_cast<int>(places.layoutPlaces));
+        if (!vestrel::writeFileAtomic(path, locoFileBytes(c))) {
+            showDialogMessage("Kan bestand '" + name + "' niet openen !", 1);
+            continue;
+        }
+        if (tell && !takenOff.empty()) showDialogMessage(blocksGoneMessage(c, takenOff), 1);
+    }
 }

@@ -29,3 +29,10 @@ int loadLocoFile(int flag);
 // off the track and the user is told which, in one message. Nothing for a file that does not read
 // against `before` (the loader tells why when it reads it) or that already fits.
 void followStoredBlockOrder(const std::vector<const BlockRec*>& before);
+
+// The layout the program holds is dropped, or left under another name, without a save of its layout
+// file beside a locomotive file written while a train stood on a block drawn since that layout file
+// was written: each such file is written again for its layout file's blocks, and the trains on the
+// blocks that file never had go off the track, named in one message when `tell` (the layout is dropped;
+// left under another name, it goes on with those trains where they stand).
+void cutLocoFilesBackToTheirLayout(bool tell);

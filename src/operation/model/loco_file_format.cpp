@@ -334,10 +334,11 @@ void clearLoco(int32_t& field, const std::vector<bool>& off) {
     if (field > 0 && field <= static_cast<int32_t>(off.size()) && off[static_cast<size_t>(field - 1)]) field = 0;
 }
 
-// The run state names blocks by table index, takes the tables' state where a section was written for
-// other counts, and forgets the locomotives taken off the track.
-void fitRunState(StoredRunState& s, int version, const std::vector<int>& tableIndexOfPlace, const std::vector<bool>& off) {
-    std::vector<StoredBlockState> blocks(static_cast<size_t>(gBlockCount));
+// The run state names blocks by table index (`blockCount` of them), takes the tables' state where a
+// section was written for other counts, and forgets the locomotives taken off the track.
+void fitRunState(StoredRunState& s, int version, const std::vector<int>& tableIndexOfPlace, int blockCount,
+                 const std::vector<bool>& off) {
+    std::vector<StoredBlockState> blocks(static_cast<size_t>(blockCount));
     for (size_t place = 0; place < s.blocks.size() && place < tableIndexOfPlace.size(); ++place)
         if (tableIndexOfPlace[place] >= 0) blocks[static_cast<size_t>(tableIndexOfPlace[place])] = s.blocks[place];
     s.blocks = std::move(blocks);
@@ -363,7 +364,7 @@ void fitRunState(StoredRunState& s, int version, const std::vector<int>& tableIn
 
 }  // namespace
 
-std::vector<size_t> fitToTables(LocoFileContent& c, const std::vector<int>& tableIndexOfPlace) {
+std::vector<size_t> fitToTables(LocoFileContent& c, const std::vector<int>& tableIndexOfPlace, int blockCount) {
     std::vector<size_t> takenOff;
     std::vector<bool> off(c.locos.size(), false);
     for (size_t i = 0; i < c.locos.size(); ++i) {
@@ -379,6 +380,7 @@ std::vector<size_t> fitToTables(LocoFileContent& c, const std::vector<int>& tabl
     }
     moveLooseWagonsToTables(c, tableIndexOfPlace);
     moveWagonsToTables(c.offTrack, tableIndexOfPlace);
-    if (c.runState == RunStateStatus::Ok) fitRunState(c.run, c.version, tableIndexOfPlace, off);
+    if (c.runState == RunStateStatus::Ok)
+        fitRunState(c.run, c.version, tableIndexOfPlace, blockCount < 0 ? gBlockCount : blockCount, off);
     return takenOff;
 }

@@ -85,8 +85,9 @@ LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag, int b
 // locomotive that stands with itself or a wagon on a block that is gone goes off the track, a loose wagon
 // there goes among the wagons off the track; the run state's block section follows the table, and a
 // turnout, signal or turntable section written for other counts takes the tables' own state. Returns the
-// indexes in c.locos of the locomotives it took off the track.
-std::vector<size_t> fitToTables(LocoFileContent& c, const std::vector<int>& tableIndexOfPlace);
+// indexes in c.locos of the locomotives it took off the track. `blockCount`: the blocks the run state
+// then names (the table's count when -1).
+std::vector<size_t> fitToTables(LocoFileContent& c, const std::vector<int>& tableIndexOfPlace, int blockCount = -1);
 
 // The speed-step counts a locomotive may have: 14, 27, 28 or 126.
 bool validLocoSpeedSteps(int n);

@@ -200,6 +200,7 @@ void TfrmBestandNieuw::btnOKClick() {
         for (const char* ext : {"loc", "trj", "stp", "fdc"})
             copyCompanion(withExtension(oldName, ext), withExtension(name, ext));
         followStoredBlockOrder(storedBefore);  // the copy names the blocks as the new layout file stores them
+        cutLocoFilesBackToTheirLayout(false);  // the old one stays with the old layout file
     } else if (m == kEditNewLayout) {
         setScaleParameters(zoomDigit, scaleDigit, sizeMode);
         clearLayout();

@@ -28,6 +28,7 @@
 #include "network/socket/net_sockets.h"
 #include "network/model/net_state.h"
 #include "operation/control/control_post.h"
+#include "operation/files/loco_file.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "shell/model/app_state.h"
@@ -236,6 +237,7 @@ bool TfrmSchema::FormCloseQuery() {
 }
 
 void TfrmSchema::FormClose() {
+    cutLocoFilesBackToTheirLayout(true);  // the layout is left without a save
     closeCommandStationLink();
     netCloseSockets();
     deleteEditJournal();

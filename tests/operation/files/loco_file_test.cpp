@@ -590,6 +590,17 @@ Standing standing() {
     return s;
 }
 
+// A session's load of the locomotive file says nothing and finds the trains as expected.
+void expectLoadedAsExpected(const Standing& expected) {
+    showDialogMessage("", 3);
+    ASSERT_EQ(loadLocoFile(0), 1);
+    EXPECT_EQ(lastDialogMessage(), "");
+    const Standing now = standing();
+    EXPECT_EQ(now.locos, expected.locos);
+    EXPECT_EQ(now.wagonLengths, expected.wagonLengths);
+    EXPECT_EQ(now.held, expected.held);
+}
+
 // The layout file written with its blocks in a new order, or after a block was deleted: a locomotive
 // file of any version the loader reads is written again to name the same block records (in the current
 // version), and a train whose block is gone goes off the track, named in one message.
@@ -638,13 +649,7 @@ TEST_F(LocoFile, EveryVersionFollowsTheLayoutFileWrittenAfterAnEdit) {
             const Bytes written = testsupport::readBytes("test.loc");
             ASSERT_GE(written.size(), 4u);
             EXPECT_EQ(std::string(written.begin(), written.begin() + 4), "V1.1");
-            showDialogMessage("", 3);
-            ASSERT_EQ(loadLocoFile(0), 1);
-            EXPECT_EQ(lastDialogMessage(), "");
-            const Standing now = standing();
-            EXPECT_EQ(now.locos, expected.locos);
-            EXPECT_EQ(now.wagonLengths, expected.wagonLengths);
-            EXPECT_EQ(now.held, expected.held);
+            expectLoadedAsExpected(expected);
         }
 }
 
@@ -675,6 +680,33 @@ TEST_F(LocoFile, ATrainOnABlockDrawnSinceTheLayoutFileStaysOnIt) {
     EXPECT_EQ(gLocs[0]->run.head.block, four);
     EXPECT_EQ(four->assignedTrain, gLocs[0]);
     EXPECT_EQ(gLocsOnTrackCount, 2);
+}
+
+// A layout never written to a file ("Nieuw", drawn and run without a save): the locomotive file names
+// the blocks in the order they had when it was written, and a sort or a deletion of another block
+// before the next session leaves every train on its own block.
+TEST_F(LocoFile, ATrainOnALayoutNeverSavedKeepsItsBlockThroughASortOrADeletion) {
+    const struct {
+        const char* edit;
+        int deleted;  // the table index of a block deleted, -1 none
+    } edits[] = {{"blocks in reverse order", -1}, {"the block without a train deleted", 2}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(gStoredBlocks.empty());  // the tables did not come from a file
+        ASSERT_EQ(load(FullFile{}.build()), 1);
+        ASSERT_EQ(saveLocoFile(), 1);
+        const Standing expected = standing();
+        ASSERT_EQ(expected.held.count(gBlocks[2]), 0u);
+        if (e.deleted >= 0) {
+            clearTrainTables();
+            deleteBlock(e.deleted, 0);
+        } else {
+            gBlocks.swap(0, gBlockCount - 1);
+        }
+        expectLoadedAsExpected(expected);
+    }
 }
 
 TEST_F(LocoFile, Version0HasNoHeaderNoRearChainAndNoLooseWagons) {

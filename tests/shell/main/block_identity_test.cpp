@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -35,9 +36,12 @@
 #include "layout/layout_builder.h"
 #include "layout/model/layout_model.h"
 #include "layout/model/scale.h"
+#include "operation/control/loco_operation.h"
+#include "operation/control/loco_putting.h"
 #include "operation/files/loco_file.h"
 #include "operation/model/train_model.h"
 #include "platform/byte_io.h"
+#include "platform/paths.h"
 #include "shell/config/messages.h"
 #include "shell/dialogs/untBestandNieuw.h"
 #include "shell/dialogs/untBoodschap.h"
@@ -121,12 +125,14 @@ const Layout kSampleVersionZero{"sample, version-0 locomotive file", "voorbeeld.
 
 enum class Step {
     Renumber, Swap, Generate, DeleteBlock, DeleteSignal, Undo, Redo, Draw, Save, SaveAs, Open, Session,
-    Count
+    TrainOntoDrawn, OpenWithoutSaving, LeaveWithoutSaving, Count
 };
 
 const char* stepName(Step s) {
     static const char* const names[] = {"renumber", "swap", "generate", "delete block", "delete signal", "undo",
-                                        "redo", "draw", "save", "save as", "open", "session"};
+                                        "redo", "draw", "save", "save as", "open", "session",
+                                        "a train onto the block drawn last", "open without saving",
+                                        "leave without saving"};
     return names[static_cast<int>(s)];
 }
 
@@ -180,18 +186,35 @@ public:
             case Step::SaveAs: saveAs(); break;
             case Step::Open: open(); break;
             case Step::Session: session(); break;
+            case Step::TrainOntoDrawn: trainOntoDrawn(); break;
+            case Step::OpenWithoutSaving: openWithoutSaving(); break;
+            case Step::LeaveWithoutSaving: leaveWithoutSaving(); break;
             case Step::Count: break;
         }
         closeMessage();
+        expectPlacesNameLiveRecords();
     }
 
     Move randomMove() {
-        static const int weights[] = {3, 2, 2, 3, 2, 4, 2, 2, 3, 1, 2, 2};
+        static const int weights[] = {3, 2, 2, 3, 2, 4, 2, 2, 3, 1, 2, 2, 1, 1, 0};  // leaving ends a sequence
         std::discrete_distribution<int> d(std::begin(weights), std::end(weights));
         return {static_cast<Step>(d(random_))};
     }
 
 private:
+    // Every place names a block record of the tables, each at most once, whatever address a record
+    // freed by a delete is given again: a place left naming a freed record would hand its trains to
+    // whichever record is allocated there next, or keep the record's undo from its own place.
+    void expectPlacesNameLiveRecords() {
+        std::set<const BlockRec*> seen;
+        for (size_t place = 0; place < gStoredBlocks.size(); ++place) {
+            const BlockRec* b = gStoredBlocks[place];
+            if (!b) continue;
+            EXPECT_GE(gBlocks.indexOf(b), 0) << "place " << place << " names a record that is no block";
+            EXPECT_TRUE(seen.insert(b).second) << "place " << place << " names a block that has another place";
+        }
+    }
+
     std::optional<BlockKey> standsOn(const LocoRec& l) const {
         if (gLocsOnTrack.indexOf(&l) < 0 || !l.run.head.block) return std::nullopt;
         return keyOf(*l.run.head.block);
@@ -300,13 +323,14 @@ private:
         dropStaleSelections();
     }
 
-    // A new block of two sections far below the layout, stored as the block entry stores it.
+    // A new block of two long sections (a train fits on it) far below the layout, stored as the block
+    // entry stores it.
     void drawBlock() {
         if (gBlockCount == 0 || gBlockCount >= 150) return;
         auto b = std::make_unique<BlockRec>(*gBlocks[0]);
         const int32_t y = 2000 + 40 * drawn_++;
         b->sections = 2;
-        for (int i = 0; i <= kMaxSections; ++i) b->points[i] = i <= 2 ? DiagramPoint{100 + 60 * i, y} : DiagramPoint{};
+        for (int i = 0; i <= kMaxSections; ++i) b->points[i] = i <= 2 ? DiagramPoint{100 + 600 * i, y} : DiagramPoint{};
         b->number = static_cast<int16_t>(freeNumber());
         gEntered.block = std::move(b);
         gInsertingBlock = true;
@@ -317,7 +341,28 @@ private:
     }
 
     // "Openen": the layout file is read; its trains come from the locomotive file at the session start.
-    void openFiles() { ASSERT_EQ(loadLayoutFile(), 1); }
+    void openFiles() {
+        ASSERT_EQ(loadLayoutFile(), 1);
+        fileBlocks_ = gBlockCount;
+    }
+
+    // The locomotive file's run state reads against the blocks of the layout file last read or written.
+    bool locoFileFits(const std::vector<uint8_t>& bytes) const {
+        const LocoFileContent c = parseLocoFile(bytes, 0, fileBlocks_);
+        return c.status == LocoFileStatus::Ok && c.runState == RunStateStatus::Ok;
+    }
+
+    // The program closed without saving the layout ("Neen"), started again and the layout opened.
+    void leaveWithoutSaving() {
+        showDialogMessage("", 3);
+        frmSchema->FormClose();
+        const std::string message = lastDialogMessage();
+        closeMessage();
+        EXPECT_TRUE(locoFileFits(readBytes(vestrel::resolvePath(gLocoFileName))))
+            << "the locomotive file left behind does not read against its layout file";
+        openFiles();
+        checkInASession(message, "left without saving, opened again, a session started");
+    }
 
     // The layout saved (through the direction question where the editor asks it), then opened again and
     // a session started on it (F11).
@@ -331,7 +376,12 @@ private:
     }
 
     // "Opslaan als" under a new name: the layout and its locomotive file go there.
+    // The old layout file stays as it was, and the locomotive file beside it reads against it, as it was
+    // when it did.
     void saveAs() {
+        const std::string oldLayout = vestrel::resolvePath(gLayoutFileName), oldLocos = vestrel::resolvePath(gLocoFileName);
+        const std::vector<uint8_t> layoutBefore = readBytes(oldLayout), locosBefore = readBytes(oldLocos);
+        const bool locosFitted = locoFileFits(locosBefore);
         showDialogMessage("", 3);
         gDirtyFlags |= 1;
         dispatchEditorCommand(1004);
@@ -340,6 +390,11 @@ private:
         QTest::keyClicks(frmBestandNieuw->edtNaam, QString("kopie%1").arg(++copies_));
         QTest::keyClick(frmBestandNieuw->edtNaam, Qt::Key_Return);
         ASSERT_EQ(gLayoutFileName, "kopie" + std::to_string(copies_) + ".vtl");
+        EXPECT_TRUE(readBytes(oldLayout) == layoutBefore) << "the old layout file changed";
+        EXPECT_TRUE(locoFileFits(readBytes(oldLocos))) << "the old locomotive file no longer reads against its layout file";
+        if (locosFitted) {
+            EXPECT_TRUE(readBytes(oldLocos) == locosBefore) << "the old locomotive file changed";
+        }
         const std::string message = lastDialogMessage();
         closeMessage();
         openFiles();
@@ -353,6 +408,30 @@ private:
         checkInASession("", "opened, a session started");
     }
 
+    // "Openen" of the same layout, "Neen" to saving it: the edits since the last save are dropped.
+    void openWithoutSaving() {
+        showDialogMessage("", 3);
+        openFiles();
+        const std::string message = lastDialogMessage();
+        closeMessage();
+        checkInASession(message, "opened without saving, a session started");
+    }
+
+    // In a session on the layout as it stands, a train taken off the track and put on the block drawn
+    // last (the locomotive dialog's placing); its locomotives saved when the session stops.
+    void trainOntoDrawn() {
+        BlockRec* drawn = pickBlock(-2);
+        if (!drawn || drawn->assignedTrain) return;
+        checkInASession("", "a session before a train goes onto the block drawn last", true, [&] {
+            if (gLocsOnTrackCount == 0) return;
+            LocoRec* l = gLocsOnTrack[0];
+            takeLocoOffTrack(l);
+            where_[l->number] = std::nullopt;
+            if (placeLocoOnBlock(l, drawn) && putLocoOnTrack(l)) where_[l->number] = standsOn(*l);
+            ASSERT_TRUE(where_[l->number]) << "locomotive " << l->number << " could not be put on the drawn block";
+        });
+    }
+
     // A session without track control, started on the layout as it stands (saved or not; a changed
     // layout through the direction question), its locomotives saved when it stops.
     void session() { checkInASession("", "a session on the layout as it stands", true); }
@@ -360,7 +439,8 @@ private:
     // The same to look where the trains stand after a save or an open: the session stops without
     // saving its locomotives, so that the files stay as the step left them. `before`: what an earlier
     // part of the step said.
-    void checkInASession(const std::string& before, const char* when, bool saveLocos = false) {
+    void checkInASession(const std::string& before, const char* when, bool saveLocos = false,
+                         const std::function<void()>& during = {}) {
         showDialogMessage("", 3);
         {
             // "Rode punten geven eindpunten aan. Verder gaan ?" where the structure changed: "Ja".
@@ -378,6 +458,7 @@ private:
         const std::string message = before + "\n" + lastDialogMessage();
         closeMessage();
         expectTrainsWhereTheyStand(message, when);
+        if (during) during();
         if (saveLocos) {
             ASSERT_EQ(saveLocoFile(), 1);
         }
@@ -393,6 +474,7 @@ private:
     int steps_ = 0;
     int drawn_ = 0;
     int copies_ = 0;
+    int fileBlocks_ = 0;
 };
 
 // The failures of the running test so far: a sequence stops at its first own failure, the next one
@@ -449,6 +531,17 @@ TEST(BlockIdentity, ReportedSequences) {
         {"a block deleted, saved, one drawn, saved", kSampleVersionZero, {{S::DeleteBlock, 6}, {S::Save}, {S::Draw}, {S::Save}}},
         {"a block deleted, saved, one drawn, saved", kDemo, {{S::DeleteBlock, 21}, {S::Save}, {S::Draw}, {S::Save}}},
         {"a block drawn, saved, deleted, saved", kDemo, {{S::Draw}, {S::Save}, {S::DeleteBlock, -2}, {S::Save}}},
+        {"a train put on a block drawn since the save, opened without saving", kSample,
+         {{S::Draw}, {S::TrainOntoDrawn}, {S::OpenWithoutSaving}}},
+        {"a train put on a block drawn since the save, opened without saving", kDemo,
+         {{S::Draw}, {S::TrainOntoDrawn}, {S::OpenWithoutSaving}, {S::Save}}},
+        {"a train put on a block drawn since the save, saved", kDemo, {{S::Draw}, {S::TrainOntoDrawn}, {S::Save}}},
+        {"a train put on a block drawn since the save, the block deleted and the deletion undone, saved", kSample,
+         {{S::Draw}, {S::TrainOntoDrawn}, {S::DeleteBlock, -2}, {S::Undo}, {S::Save}}},
+        {"a train put on a block drawn since the save, left without saving", kSample,
+         {{S::DeleteBlock, 6}, {S::Save}, {S::Draw}, {S::TrainOntoDrawn}, {S::LeaveWithoutSaving}}},
+        {"a train put on a block drawn since the save, saved under another name", kDemo,
+         {{S::Draw}, {S::TrainOntoDrawn}, {S::SaveAs}, {S::Open}}},
         {"a block deleted and undone, renumbered, sorted, saved", kDemo,
          {{S::DeleteBlock, 19}, {S::DeleteBlock, 16}, {S::Undo}, {S::Undo}, {S::Renumber, 16, 99}, {S::Generate}, {S::Save}}},
     };
