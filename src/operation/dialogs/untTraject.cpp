@@ -495,6 +495,7 @@ void TfrmTraject::chooseRouteInSession(int index) {
     if (chosen != gCurRoute) {
         gCurRoute = chosen;
         fillRouteGrid();
+        followCurrentRow();
     }
 }
 
@@ -515,6 +516,7 @@ void TfrmTraject::chooseRouteInEditor(int index) {
     if (chosen != gCurRoute) {
         gCurRoute = chosen;
         fillRouteGrid();
+        followCurrentRow();
     }
     gRouteListIndex = index;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -56,6 +57,21 @@ bool editWait(int line, int wait) {
     return true;
 }
 
+// The wait cell of line `line` clicked, then "*** geen ***" and the route again chosen in the route box
+// with the arrow keys, as the user does: the grid is filled anew with its current cell where it was.
+bool chooseRouteAgain(int line) {
+    QTableWidget* grid = frmTraject->strgrdTraject;
+    QTableWidgetItem* item = grid->item(line - 1, 2);
+    QComboBox* box = frmTraject->cboTrajectNaam;
+    if (!item || !box->isEnabled() || box->currentIndex() != 1) return false;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Up);
+    if (box->currentIndex() != 0 || gCurRoute) return false;
+    QTest::keyClick(box, Qt::Key_Down);
+    return box->currentIndex() == 1 && gCurRoute == gRoutes[0];
+}
+
 // Closes the window by Esc ('e') or by its button "Afsluiten" ('a').
 bool closeRouteWindow(char how) {
     if (how == 'e')
@@ -84,7 +100,8 @@ std::string fileWaits() {
     return s;
 }
 
-// One action on this copy: "open", "edit <line> <wait>", "close e" or "close a"; "ok" or what failed.
+// One action on this copy: "open", "edit <line> <wait>", "again <line>" (chooseRouteAgain), "close e" or
+// "close a"; "ok" or what failed.
 std::string act(const std::string& line) {
     std::istringstream in(line);
     std::string what;
@@ -94,6 +111,11 @@ std::string act(const std::string& line) {
         int line = 0, wait = 0;
         in >> line >> wait;
         return editWait(line, wait) ? "ok" : "no cell editor";
+    }
+    if (what == "again") {
+        int line = 0;
+        in >> line;
+        return chooseRouteAgain(line) ? "ok" : "the route was not chosen again";
     }
     if (what == "close") {
         char how = 'e';
@@ -130,12 +152,14 @@ const bool kServerRole = testsupport::registerPeerRole("route-window-server", &s
 // ------------------------------------------------------------------ the client copy, in the test
 
 // One step of a sequence: on the server ('S') or the client ('C') the route window opened, the wait of
-// a line edited and the window closed by Esc ('e') or "Afsluiten" ('a').
+// a line edited and the window closed by Esc ('e') or "Afsluiten" ('a'); before the edit, with `again`
+// not 0, line `again` clicked and the route chosen anew (chooseRouteAgain).
 struct Step {
     char copy;
     int line;
     int wait;
     char close;
+    int again = 0;
 };
 
 // A sequence of seed `seed`: copies, lines (1 or 2), waits (0..3600) and ways to close drawn at random.
@@ -191,6 +215,9 @@ protected:
             SCOPED_TRACE(std::string(1, s.copy) + ": line " + std::to_string(s.line) + " wait " +
                          std::to_string(s.wait) + " closed by " + s.close);
             ASSERT_NO_FATAL_FAILURE(run(s.copy, "open"));
+            if (s.again) {
+                ASSERT_NO_FATAL_FAILURE(run(s.copy, "again " + std::to_string(s.again)));
+            }
             ASSERT_NO_FATAL_FAILURE(run(s.copy, "edit " + std::to_string(s.line) + " " + std::to_string(s.wait)));
             ASSERT_NO_FATAL_FAILURE(run(s.copy, std::string("close ") + s.close));
             settle();
@@ -220,6 +247,10 @@ TEST_F(ClientRouteWindow, EveryEditReachesTheOtherCopyAndTheSavedRouteFile) {
     for (char copy : {'S', 'C'})
         sequences.push_back({std::string("line 1 again and again on ") + copy,
                              {{copy, 1, 11, 'e'}, {copy, 1, 22, 'a'}, {copy, 1, 33, 'e'}, {copy, 1, 44, 'a'}}});
+    // Line 2 clicked, the route chosen anew (the grid keeps its current cell), then line 1 edited.
+    for (char copy : {'S', 'C'})
+        sequences.push_back({std::string("the route chosen anew on ") + copy,
+                             {{copy, 1, 55, 'e', 2}, {copy, 1, 66, 'a', 2}}});
     unsigned seeds = 2;
     if (const char* more = std::getenv("VESTREL_LONG_SEEDS")) seeds += static_cast<unsigned>(std::atoi(more));
     for (unsigned seed = 1; seed <= seeds; ++seed) sequences.push_back({"seed " + std::to_string(seed), stepsOfSeed(seed)});
