@@ -1,7 +1,5 @@
 #include "operation/engine/feedback_cycle.h"
 
-#include <algorithm>
-
 #include "layout/draw/element_draw.h"
 #include "layout/model/display_settings.h"
 #include "layout/model/layout_model.h"
@@ -40,13 +38,6 @@ void requestFeedback() {
 
 namespace {
 
-// Whether the input's lamp lies on the drawn segment from a to e (with its shadow and the lamp's size).
-bool lampOnSegment(const InputRec& in, DiagramPoint a, DiagramPoint e) {
-    constexpr int kReach = 5;
-    return in.anchor.x >= std::min(a.x, e.x) - kReach && in.anchor.x <= std::max(a.x, e.x) + kReach &&
-           in.anchor.y >= std::min(a.y, e.y) - kReach && in.anchor.y <= std::max(a.y, e.y) + kReach;
-}
-
 void showChangedBlock(BlockRec& b, bool before) {
     LocoRec* t = b.assignedTrain;
     if (before) {
@@ -59,9 +50,8 @@ void showChangedBlock(BlockRec& b, bool before) {
         for (int s = 0; s < b.sections && s < kMaxSections; ++s) {
             if (!(changed & (1 << s))) continue;
             drawBlockSegment(b, s, 1);
-            // Inputs are drawn over the blocks: a lamp on the segment is drawn again over it.
-            for (InputRec* in : gInputs)
-                if (lampOnSegment(*in, b.points[s], b.points[s + 1])) repaintInput(*in);
+            // Turnouts, signals, outputs and inputs are drawn over the blocks: those on the segment again.
+            repaintAccessoriesOver(b.points[s], b.points[s + 1]);
         }
     } else {
         if (t && (t->run.runFlagsA & 0x04)) drawTrain(t);
