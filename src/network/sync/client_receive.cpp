@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <cstdio>
@@ -170,19 +171,26 @@ bool standsOn(const LocoRec* l, const BlockRec* b) {
     return false;
 }
 
-// The block in its new state. Drawing it paints over the wagons and symbols of the trains standing on
-// it: their wagons would show as thin strips beside the track, and their next not-XOR erasing would
-// leave pieces behind. So these trains are taken off first and drawn again after, as the server's
+// Redraws the block (its new state or occupied sections) by `redraw`. Drawing it paints over the wagons
+// and symbols of the trains standing on it: their wagons would show as thin strips beside the track, and
+// their next not-XOR erasing would leave pieces behind. So these trains, which a client finds by their
+// positions (it holds no block's trains), are taken off first and drawn again after, as the server's
 // engine does around its own redraw.
-void redrawBlockUnderTrains(BlockRec& b) {
+void redrawUnderTrains(BlockRec& b, const std::function<void()>& redraw) {
     std::vector<LocoRec*> standing;
     for (LocoRec* l : gLocsOnTrack)
         if (standsOn(l, &b)) standing.push_back(l);
     for (LocoRec* l : standing) eraseTrain(l);
-    redrawVehiclesInSection(&b);
-    drawBlock(b, 0, 1);
-    redrawVehiclesInSection(&b);
+    redraw();
     for (LocoRec* l : standing) drawTrain(l);
+}
+
+void redrawBlockUnderTrains(BlockRec& b) {
+    redrawUnderTrains(b, [&b] {
+        redrawVehiclesInSection(&b);
+        drawBlock(b, 0, 1);
+        redrawVehiclesInSection(&b);
+    });
 }
 
 // 2/36: the start-pause seconds in bits 0..2; bit 3 when the server started the pause, which then runs
@@ -354,7 +362,7 @@ Applied applyRecord(const uint8_t* r, int length) {
             if (code == 37) netApplyDataRecord(r, length);
             if (code == 9) {
                 blk->occupiedSections = static_cast<int16_t>(c);
-                showBlockOccupancy(*blk);
+                if (blk->occupiedSections != blk->shownOccupancy) redrawUnderTrains(*blk, [blk] { showBlockOccupancy(*blk); });
             }
             if (code == 44) {
                 blk->state = static_cast<uint8_t>(c);

@@ -38,9 +38,12 @@ void addBlockUnderALamp(LayoutBuilder& layout) {
     layout.block(4, {{100, 300}, {200, 300}, {300, 300}}).inputs({1, 3}).input(2, {150, 300});
 }
 
-// Starts that session with the feedback shown on the diagram.
-bool startWithFeedbackShown(RunningProgram& program) {
-    if (!startServerSession(program, {{3, 150, 100, 1}}, addBlockUnderALamp)) return false;
+// Starts that session with the feedback shown on the diagram; with `standing`, locomotive 5 stands on
+// section 2 of block 4.
+bool startWithFeedbackShown(RunningProgram& program, bool standing = false) {
+    std::vector<FileTrain> trains{{3, 150, 100, 1}};
+    if (standing) trains.push_back({5, 260, 300, 4});
+    if (!startServerSession(program, trains, addBlockUnderALamp)) return false;
     gSettings.chboVisuTerugmeld = 1;
     redrawSchema(1);
     return true;
@@ -159,10 +162,10 @@ TEST(OccupiedSections, AFreedSectionLeavesTheElementsOverItAsAWholeRedrawDrawsTh
 // The session with block 4 and the feedback shown, without track control, whose server socket listens.
 // Its lines: "toggle B S" flips the contact of block B's section S as the input simulation does, "pixel
 // X Y", "lamp" (lampCentre), "redraw" (againstWholeRedraw), "tick", "quit".
-int serveOccupancy() {
+int serveOccupancy(bool standing) {
     RunningProgram program;
     vestrel::ManualClock clock{100000};
-    if (!startWithFeedbackShown(program)) return 4;
+    if (!startWithFeedbackShown(program, standing)) return 4;
     setNetworkMode(30);
     if (!frmSchema->ServerSocket1->isListening()) return 5;
     return serveTestLines(clock, [] { return std::string(); }, [](const std::string& line) {
@@ -183,7 +186,10 @@ int serveOccupancy() {
     });
 }
 
-const bool kServerRole = testsupport::registerPeerRole("occupancy-server", &serveOccupancy);
+const bool kServerRole = testsupport::registerPeerRole("occupancy-server", [] { return serveOccupancy(false); });
+// The same with locomotive 5 standing on block 4.
+const bool kStandingServerRole =
+    testsupport::registerPeerRole("occupancy-server-with-a-train", [] { return serveOccupancy(true); });
 
 // The same, with section 1 of block 4 occupied by the simulation before the socket listens: a client's
 // full copy brings the occupied section with it.
@@ -215,7 +221,7 @@ class ClientOccupancy : public ::testing::Test {
 protected:
     void SetUp() override { startCopies("occupancy-server"); }
     void startCopies(const char* role) {
-        ASSERT_TRUE(kServerRole && kOccupiedServerRole);
+        ASSERT_TRUE(kServerRole && kOccupiedServerRole && kStandingServerRole);
         copies.start(role);
         ASSERT_FALSE(HasFatalFailure());
         gSettings.chboVisuTerugmeld = 1;  // the client shows the feedback too
@@ -270,6 +276,25 @@ TEST_F(ClientOccupancyFromFullCopy, ASectionFreedAfterTheCopyIsDrawnFree) {
     ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0));
     EXPECT_NE(sectionPixel(1), kMaroon) << "on the client";
     EXPECT_EQ(againstWholeRedraw(), "same") << "on the client";
+}
+
+// Locomotive 5 stands on section 2 of block 4: the server's simulation occupies that section and frees
+// it; on the client the train stays drawn over the section each time, as a whole redraw draws it.
+class ClientOccupancyUnderATrain : public ClientOccupancy {
+protected:
+    void SetUp() override { startCopies("occupancy-server-with-a-train"); }
+};
+
+TEST_F(ClientOccupancyUnderATrain, TheTrainStaysDrawnOverTheSection) {
+    ASSERT_EQ(gLocsOnTrackCount, 2);
+    ASSERT_EQ(againstWholeRedraw(), "same") << "after the copy";
+    ASSERT_EQ(copies.ask("toggle 4 2"), "ok");
+    ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0x02));
+    EXPECT_EQ(againstWholeRedraw(), "same") << "occupied";
+    ASSERT_EQ(copies.ask("toggle 4 2"), "ok");
+    ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0));
+    EXPECT_EQ(againstWholeRedraw(), "same") << "freed";
+    EXPECT_EQ(copies.ask("redraw"), "same") << "on the server";
 }
 
 }  // namespace
