@@ -38,7 +38,8 @@ void requestFeedback() {
 
 namespace {
 
-void showChangedBlock(BlockRec& b, bool before) {
+// Before: the block's train taken off, and the sections of the mask drawn again; after: the train drawn.
+void showChangedBlock(BlockRec& b, bool before, int sections = 0) {
     LocoRec* t = b.assignedTrain;
     if (before) {
         if (t) {
@@ -46,9 +47,8 @@ void showChangedBlock(BlockRec& b, bool before) {
             t->run.runFlagsA |= 0x04;
         }
         redrawVehiclesInSection(&b);
-        const int changed = b.occupiedSections ^ b.shownOccupancy;
         for (int s = 0; s < b.sections && s < kMaxSections; ++s) {
-            if (!(changed & (1 << s))) continue;
+            if (!(sections & (1 << s))) continue;
             drawBlockSegment(b, s, 1);
             // Turnouts, signals, outputs and inputs are drawn over the blocks: those on the segment again.
             repaintAccessoriesOver(b.points[s], b.points[s + 1]);
@@ -64,10 +64,15 @@ void showChangedBlock(BlockRec& b, bool before) {
 void showBlockOccupancy(BlockRec& b) {
     if (b.occupiedSections == b.shownOccupancy) return;
     if (gShowBlockFeedback) {
-        showChangedBlock(b, true);
+        showChangedBlock(b, true, b.occupiedSections ^ b.shownOccupancy);
         showChangedBlock(b, false);
     }
     b.shownOccupancy = b.occupiedSections;
+}
+
+void redrawOccupiedSections(BlockRec& b) {
+    showChangedBlock(b, true, b.occupiedSections);
+    showChangedBlock(b, false);
 }
 
 void processFeedbackImage() {
@@ -76,7 +81,7 @@ void processFeedbackImage() {
     if (frmCurve && frmCurve->Tag > 1) runSpeedCalibration(0);
     for (BlockRec* b : gBlocks) {
         if (b->occupiedSections == b->shownOccupancy) continue;
-        if (gShowBlockFeedback) showChangedBlock(*b, true);
+        if (gShowBlockFeedback) showChangedBlock(*b, true, b->occupiedSections ^ b->shownOccupancy);
         if (gRunWithTrack && b->occupiedSections != 0 && evaluateSectionContacts(b) == 0) checkWrongWay(b);
         if (gShowBlockFeedback) showChangedBlock(*b, false);
         netQueueRecord(30, 5, 9, b->number, b->ownIndex, b->occupiedSections);

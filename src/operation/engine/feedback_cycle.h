@@ -17,3 +17,6 @@ void processFeedbackImage();
 // Draws the sections of the block whose occupancy changed since it was last shown (when feedback is
 // shown), with the train standing there and the inputs over them, and takes the occupancy as shown.
 void showBlockOccupancy(BlockRec& b);
+// Draws the block's occupied sections again, in the colour the feedback display now gives them, with the
+// train standing there and the elements over them as a whole redraw draws them.
+void redrawOccupiedSections(BlockRec& b);

@@ -21,6 +21,7 @@
 #include "network/two_copies.h"
 #include "platform/canvas.h"
 #include "shell/main/main_cycle.h"
+#include "shell/dialogs/untInstellingen.h"
 #include "shell/model/settings.h"
 #include "shell/window/untSchema.h"
 
@@ -110,6 +111,35 @@ TEST(OccupiedSections, AFreedSectionLeavesTheDiagramAsAWholeRedrawDrawsIt) {
         EXPECT_EQ(lampCentre(), "as drawn");
         EXPECT_EQ(againstWholeRedraw(), "same");
     }
+}
+
+// Section 1 of block 4, under input 2's lamp, and section 2, under locomotive 5, occupied; the feedback
+// display switched off and on again in the settings: the diagram is what a whole redraw draws each time.
+TEST(OccupiedSections, SwitchingTheFeedbackDisplayLeavesWhatLiesOverTheSectionsWhole) {
+    RunningProgram program;
+    vestrel::ManualClock clock{100000};
+    ASSERT_TRUE(startWithFeedbackShown(program, true));
+    for (int s = 1; s <= 2; ++s) toggleFeedbackContact(&block4(), s, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        clock.advance(30);
+        mainCycleTick();
+    }
+    ASSERT_EQ(block4().occupiedSections, 0x03);
+    ASSERT_EQ(againstWholeRedraw(), "same") << "before";
+    for (int shown : {0, 1}) {
+        SCOPED_TRACE(shown ? "switched on" : "switched off");
+        // As the settings' OK takes the changed check box.
+        gSettings.chboVisuTerugmeld = static_cast<uint8_t>(shown);
+        applyFeedbackVisualisation(1);
+        EXPECT_EQ(againstWholeRedraw(), "same");
+    }
+    // The simulated contacts outlive the program: freed again for the tests after.
+    for (int s = 1; s <= 2; ++s) toggleFeedbackContact(&block4(), s, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        clock.advance(30);
+        mainCycleTick();
+    }
+    EXPECT_EQ(block4().occupiedSections, 0);
 }
 
 // Other elements drawn over block 4's sections (an output's lamp, a signal at its end, a turnout whose
