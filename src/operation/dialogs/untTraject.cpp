@@ -381,6 +381,7 @@ void TfrmTraject::showLocoRoute() {
     RouteRec* route = loco ? loco->route : nullptr;
     if (route != gCurRoute) {
         btnVolgendBlok->setEnabled(false);
+        sendRouteLine(gRouteSelectedLine);
         gCurRoute = route;
         cboTrajectNaam->setCurrentIndex(route ? routeIndexOf(route) + 1 : 0);
         gRouteListIndex = cboTrajectNaam->currentIndex();
@@ -526,6 +527,8 @@ void TfrmTraject::cboTrajectNaamClick() {
     const int index = cboTrajectNaam->currentIndex();
     if (index < 0) return;
     if (sessionRunning()) {
+        // A cell edited and left for the box goes out before the grid shows another route.
+        sendRouteLine(gRouteSelectedLine);
         chooseRouteInSession(index);
         gRouteListIndex = index;
     } else {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -41,9 +42,9 @@ bool openRouteWindow() {
     return processUntil([] { return frmTraject->isVisible(); }) && gCurRoute != nullptr;
 }
 
-// The wait cell of the route's line `line` (1-based) double-clicked, the number typed over it and Enter,
-// as the user does.
-bool editWait(int line, int wait) {
+// The wait cell of the route's line `line` (1-based) double-clicked, the number typed over it and, with
+// `enter`, Enter, as the user does.
+bool editWait(int line, int wait, bool enter = true) {
     QTableWidget* grid = frmTraject->strgrdTraject;
     QTableWidgetItem* item = grid->item(line - 1, 2);
     if (!item) return false;
@@ -53,23 +54,32 @@ bool editWait(int line, int wait) {
     auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(line - 1, 2)));
     if (!editor) return false;
     QTest::keyClicks(editor, QString::number(wait));
-    QTest::keyClick(editor, Qt::Key_Return);
+    if (enter) QTest::keyClick(editor, Qt::Key_Return);
     return true;
 }
 
-// The wait cell of line `line` clicked, then "*** geen ***" and the route again chosen in the route box
-// with the arrow keys, as the user does: the grid is filled anew with its current cell where it was.
-bool chooseRouteAgain(int line) {
+// The wait cell of line `line` clicked (0: none, the cell being edited left as it is), then with the arrow
+// keys, as the user does, in the route box ('r') "*** geen ***" and the route again, or in the locomotive
+// box ('l') the other locomotive (without route) and locomotive 3 again: the grid is filled anew with its
+// current cell where it was.
+bool chooseRouteAgain(int line, char via) {
     QTableWidget* grid = frmTraject->strgrdTraject;
     QTableWidgetItem* item = grid->item(line - 1, 2);
-    QComboBox* box = frmTraject->cboTrajectNaam;
-    if (!item || !box->isEnabled() || box->currentIndex() != 1) return false;
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
+    QComboBox* box = via == 'l' ? frmTraject->cboLocNummer : frmTraject->cboTrajectNaam;
+    const int at = via == 'l' ? 0 : 1, away = 1 - at;
+    if ((line != 0 && !item) || !box->isEnabled() || box->currentIndex() != at) return false;
+    if (line != 0) QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
+    // The focus leaves the cell's editor for the box, as a click on the box takes it (the offscreen
+    // window has no focus of its own to move).
+    if (QWidget* editor = grid->indexWidget(grid->currentIndex())) {
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(editor, &out);
+    }
     box->setFocus();
-    QTest::keyClick(box, Qt::Key_Up);
-    if (box->currentIndex() != 0 || gCurRoute) return false;
-    QTest::keyClick(box, Qt::Key_Down);
-    return box->currentIndex() == 1 && gCurRoute == gRoutes[0];
+    QTest::keyClick(box, away < at ? Qt::Key_Up : Qt::Key_Down);
+    if (box->currentIndex() != away || gCurRoute) return false;
+    QTest::keyClick(box, away < at ? Qt::Key_Down : Qt::Key_Up);
+    return box->currentIndex() == at && gCurRoute == gRoutes[0];
 }
 
 // Closes the window by Esc ('e') or by its button "Afsluiten" ('a').
@@ -100,22 +110,23 @@ std::string fileWaits() {
     return s;
 }
 
-// One action on this copy: "open", "edit <line> <wait>", "again <line>" (chooseRouteAgain), "close e" or
-// "close a"; "ok" or what failed.
+// One action on this copy: "open", "edit <line> <wait>", "type <line> <wait>" (the same without Enter),
+// "again <line> <r|l>" (chooseRouteAgain), "close e" or "close a"; "ok" or what failed.
 std::string act(const std::string& line) {
     std::istringstream in(line);
     std::string what;
     in >> what;
     if (what == "open") return openRouteWindow() ? "ok" : "the route window did not open";
-    if (what == "edit") {
+    if (what == "edit" || what == "type") {
         int line = 0, wait = 0;
         in >> line >> wait;
-        return editWait(line, wait) ? "ok" : "no cell editor";
+        return editWait(line, wait, what == "edit") ? "ok" : "no cell editor";
     }
     if (what == "again") {
         int line = 0;
-        in >> line;
-        return chooseRouteAgain(line) ? "ok" : "the route was not chosen again";
+        char via = 'r';
+        in >> line >> via;
+        return chooseRouteAgain(line, via) ? "ok" : "the route was not chosen again";
     }
     if (what == "close") {
         char how = 'e';
@@ -153,7 +164,8 @@ const bool kServerRole = testsupport::registerPeerRole("route-window-server", &s
 
 // One step of a sequence: on the server ('S') or the client ('C') the route window opened, the wait of
 // a line edited and the window closed by Esc ('e') or "Afsluiten" ('a'); before the edit, with `again`
-// not 0, line `again` clicked and the route chosen anew (chooseRouteAgain).
+// not 0, line `again` clicked and the route chosen anew (chooseRouteAgain); with `again` -1 (-2), the
+// edit is typed without Enter and left by choosing the route anew in the route (locomotive) box.
 struct Step {
     char copy;
     int line;
@@ -215,10 +227,14 @@ protected:
             SCOPED_TRACE(std::string(1, s.copy) + ": line " + std::to_string(s.line) + " wait " +
                          std::to_string(s.wait) + " closed by " + s.close);
             ASSERT_NO_FATAL_FAILURE(run(s.copy, "open"));
-            if (s.again) {
-                ASSERT_NO_FATAL_FAILURE(run(s.copy, "again " + std::to_string(s.again)));
+            const std::string cell = std::to_string(s.line) + " " + std::to_string(s.wait);
+            if (s.again > 0) {
+                ASSERT_NO_FATAL_FAILURE(run(s.copy, "again " + std::to_string(s.again) + " r"));
             }
-            ASSERT_NO_FATAL_FAILURE(run(s.copy, "edit " + std::to_string(s.line) + " " + std::to_string(s.wait)));
+            ASSERT_NO_FATAL_FAILURE(run(s.copy, (s.again < 0 ? "type " : "edit ") + cell));
+            if (s.again < 0) {
+                ASSERT_NO_FATAL_FAILURE(run(s.copy, std::string("again 0 ") + (s.again == -1 ? "r" : "l")));
+            }
             ASSERT_NO_FATAL_FAILURE(run(s.copy, std::string("close ") + s.close));
             settle();
             EXPECT_EQ(gRouteLines[gRoutes[0]->firstLine + s.line - 1]->wait, s.wait);
@@ -247,10 +263,11 @@ TEST_F(ClientRouteWindow, EveryEditReachesTheOtherCopyAndTheSavedRouteFile) {
     for (char copy : {'S', 'C'})
         sequences.push_back({std::string("line 1 again and again on ") + copy,
                              {{copy, 1, 11, 'e'}, {copy, 1, 22, 'a'}, {copy, 1, 33, 'e'}, {copy, 1, 44, 'a'}}});
-    // Line 2 clicked, the route chosen anew (the grid keeps its current cell), then line 1 edited.
+    // Line 2 clicked, the route chosen anew (the grid keeps its current cell), then line 1 edited; line 2
+    // typed and left for the route box, then for the locomotive box.
     for (char copy : {'S', 'C'})
         sequences.push_back({std::string("the route chosen anew on ") + copy,
-                             {{copy, 1, 55, 'e', 2}, {copy, 1, 66, 'a', 2}}});
+                             {{copy, 1, 55, 'e', 2}, {copy, 1, 66, 'a', 2}, {copy, 2, 1234, 'e', -1}, {copy, 2, 2345, 'a', -2}}});
     unsigned seeds = 2;
     if (const char* more = std::getenv("VESTREL_LONG_SEEDS")) seeds += static_cast<unsigned>(std::atoi(more));
     for (unsigned seed = 1; seed <= seeds; ++seed) sequences.push_back({"seed " + std::to_string(seed), stepsOfSeed(seed)});
