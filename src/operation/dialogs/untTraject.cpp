@@ -405,7 +405,9 @@ void TfrmTraject::showLocoRoute() {
 }
 
 QString TfrmTraject::strgrdTrajectGetEditMask(int col, int) const {
-    static const char* const kMasks[4] = {"999", "99:99", "9999", "999"};
+    // Digits only; the wait and the speed take fewer digits than their places too ('0' a digit that may
+    // be left out), so that a cell left before all places are filled keeps what was typed, as Enter does.
+    static const char* const kMasks[4] = {"999", "99:99", "0000", "000"};
     return col >= 0 && col < 4 ? kMasks[col] : QString();
 }
 

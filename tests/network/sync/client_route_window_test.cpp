@@ -267,7 +267,7 @@ TEST_F(ClientRouteWindow, EveryEditReachesTheOtherCopyAndTheSavedRouteFile) {
     // typed and left for the route box, then for the locomotive box.
     for (char copy : {'S', 'C'})
         sequences.push_back({std::string("the route chosen anew on ") + copy,
-                             {{copy, 1, 55, 'e', 2}, {copy, 1, 66, 'a', 2}, {copy, 2, 1234, 'e', -1}, {copy, 2, 2345, 'a', -2}}});
+                             {{copy, 1, 55, 'e', 2}, {copy, 1, 66, 'a', 2}, {copy, 2, 1234, 'e', -1}, {copy, 2, 2345, 'a', -2}, {copy, 1, 88, 'e', -1}}});
     unsigned seeds = 2;
     if (const char* more = std::getenv("VESTREL_LONG_SEEDS")) seeds += static_cast<unsigned>(std::atoi(more));
     for (unsigned seed = 1; seed <= seeds; ++seed) sequences.push_back({"seed " + std::to_string(seed), stepsOfSeed(seed)});
