@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include <cstdio>
@@ -163,28 +162,7 @@ int applyTrainPositions(const uint8_t* r, int left) {
     return length;
 }
 
-bool standsOn(const LocoRec* l, const BlockRec* b) {
-    if (l->run.head.block == b) return true;
-    for (const WagonRec* first : {l->frontChain, l->rearChain})
-        for (const WagonRec* w = first; w; w = w->next)
-            if (w->front.block == b || w->rear.block == b) return true;
-    return false;
-}
-
-// Redraws the block (its new state or occupied sections) by `redraw`. Drawing it paints over the wagons
-// and symbols of the trains standing on it: their wagons would show as thin strips beside the track, and
-// their next not-XOR erasing would leave pieces behind. So these trains, which a client finds by their
-// positions (it holds no block's trains), are taken off first and drawn again after, as the server's
-// engine does around its own redraw.
-void redrawUnderTrains(BlockRec& b, const std::function<void()>& redraw) {
-    std::vector<LocoRec*> standing;
-    for (LocoRec* l : gLocsOnTrack)
-        if (standsOn(l, &b)) standing.push_back(l);
-    for (LocoRec* l : standing) eraseTrain(l);
-    redraw();
-    for (LocoRec* l : standing) drawTrain(l);
-}
-
+// The block in its new state, with the trains standing on it taken off around the redraw.
 void redrawBlockUnderTrains(BlockRec& b) {
     redrawUnderTrains(b, [&b] {
         redrawVehiclesInSection(&b);
@@ -362,7 +340,7 @@ Applied applyRecord(const uint8_t* r, int length) {
             if (code == 37) netApplyDataRecord(r, length);
             if (code == 9) {
                 blk->occupiedSections = static_cast<int16_t>(c);
-                if (blk->occupiedSections != blk->shownOccupancy) redrawUnderTrains(*blk, [blk] { showBlockOccupancy(*blk); });
+                showBlockOccupancy(*blk);
             }
             if (code == 44) {
                 blk->state = static_cast<uint8_t>(c);

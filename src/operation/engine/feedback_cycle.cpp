@@ -1,5 +1,7 @@
 #include "operation/engine/feedback_cycle.h"
 
+#include <vector>
+
 #include "layout/draw/element_draw.h"
 #include "layout/model/display_settings.h"
 #include "layout/model/layout_model.h"
@@ -59,21 +61,46 @@ void showChangedBlock(BlockRec& b, bool before, int sections = 0) {
     }
 }
 
+bool standsOn(const LocoRec* l, const BlockRec* b) {
+    if (l->run.head.block == b) return true;
+    for (const WagonRec* first : {l->frontChain, l->rearChain})
+        for (const WagonRec* w = first; w; w = w->next)
+            if (w->front.block == b || w->rear.block == b) return true;
+    return false;
+}
+
+// The sections of the mask drawn again, with the block's train and the trains standing on it (which is
+// how a client, holding no block's train, finds them) taken off around them.
+void redrawSections(BlockRec& b, int sections) {
+    if (b.assignedTrain) {
+        showChangedBlock(b, true, sections);
+        showChangedBlock(b, false);
+        return;
+    }
+    redrawUnderTrains(b, [&b, sections] {
+        showChangedBlock(b, true, sections);
+        showChangedBlock(b, false);
+    });
+}
+
 }  // namespace
+
+void redrawUnderTrains(BlockRec& b, const std::function<void()>& redraw) {
+    std::vector<LocoRec*> standing;
+    for (LocoRec* l : gLocsOnTrack)
+        if (standsOn(l, &b)) standing.push_back(l);
+    for (LocoRec* l : standing) eraseTrain(l);
+    redraw();
+    for (LocoRec* l : standing) drawTrain(l);
+}
 
 void showBlockOccupancy(BlockRec& b) {
     if (b.occupiedSections == b.shownOccupancy) return;
-    if (gShowBlockFeedback) {
-        showChangedBlock(b, true, b.occupiedSections ^ b.shownOccupancy);
-        showChangedBlock(b, false);
-    }
+    if (gShowBlockFeedback) redrawSections(b, b.occupiedSections ^ b.shownOccupancy);
     b.shownOccupancy = b.occupiedSections;
 }
 
-void redrawOccupiedSections(BlockRec& b) {
-    showChangedBlock(b, true, b.occupiedSections);
-    showChangedBlock(b, false);
-}
+void redrawOccupiedSections(BlockRec& b) { redrawSections(b, b.occupiedSections); }
 
 void processFeedbackImage() {
     if (!gFeedbackImage.pending()) return;

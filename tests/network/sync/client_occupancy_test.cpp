@@ -327,4 +327,20 @@ TEST_F(ClientOccupancyUnderATrain, TheTrainStaysDrawnOverTheSection) {
     EXPECT_EQ(copies.ask("redraw"), "same") << "on the server";
 }
 
+// With section 2 occupied under locomotive 5, the client's feedback display switched off and on again in
+// its settings: the train stays drawn over the section.
+TEST_F(ClientOccupancyUnderATrain, SwitchingTheFeedbackDisplayLeavesTheTrainDrawn) {
+    ASSERT_EQ(copies.ask("toggle 4 2"), "ok");
+    ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0x02));
+    for (int shown : {0, 1}) {
+        SCOPED_TRACE(shown ? "switched on" : "switched off");
+        // As the settings' OK takes the changed check box.
+        gSettings.chboVisuTerugmeld = static_cast<uint8_t>(shown);
+        applyFeedbackVisualisation(1);
+        EXPECT_EQ(againstWholeRedraw(), "same");
+    }
+    ASSERT_EQ(copies.ask("toggle 4 2"), "ok");
+    ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0));
+}
+
 }  // namespace
