@@ -598,7 +598,23 @@ void TfrmTraject::btnVolgendBlokClick() {
 
 void TfrmTraject::btnDupliceerClick() { copyRoute(gCurRoute); }
 
+void TfrmTraject::storeOpenCell() {
+    const QModelIndex at = strgrdTraject->currentIndex();
+    auto* edit = qobject_cast<QLineEdit*>(strgrdTraject->indexWidget(at));
+    if (!edit) return;
+    const QString text = edit->text();
+    // Closed first: a grid cleared under it would give it an empty text to store.
+    emit strgrdTraject->itemDelegate()->closeEditor(edit, QAbstractItemDelegate::NoHint);
+    strgrdTrajectSetEditText(at.column(), at.row() + 1, text);
+}
+
 void TfrmTraject::FormClose() {
+    // However the window closes (its own button, or a client's new route for the train it shows), the
+    // cell being edited is stored and the selected line goes to the peers, as "Afsluiten" sends it.
+    if (sessionRunning()) {
+        storeOpenCell();
+        sendRouteLine(gRouteSelectedLine);
+    }
     cboLocNummer->clear();
     cboTrajectNaam->clear();
     clearRouteGrid();
