@@ -1,6 +1,10 @@
 // Drawing turnouts, signals, outputs and inputs, and handing their state to the link and the network.
+#include <algorithm>
+#include <initializer_list>
+
 #include "layout/draw/diagram_canvas.h"
 #include "layout/model/display_settings.h"
+#include "layout/model/geometry.h"
 #include "layout/draw/element_colours.h"
 #include "layout/draw/element_draw.h"
 #include "link/buffers/link_buffers.h"
@@ -125,53 +129,96 @@ void drawSignal(SignalRec& s, int erase, int mode) {
     for (int k = 0; k < n; ++k) paintSignal(s, erase, *canvases[k]);
 }
 
+namespace {
+
+void paintOutput(const OutputRec& o, int erase, Canvas& canvas) {
+    copyPen(canvas);
+    canvas.Brush.Style = vestrel::BrushStyle::Solid;
+    canvas.Brush.Color = kBackgroundColour;
+    if (erase) {
+        canvas.Pen.Color = kBackgroundColour;
+    } else if (o.key & 1) {  // the green button
+        canvas.Pen.Color = kDarkGreenColour;
+        if (o.state == 'G') canvas.Brush.Color = kWhiteColour;
+    } else {
+        canvas.Pen.Color = kRedColour;
+        if (o.state == 'R') canvas.Brush.Color = kWhiteColour;
+    }
+    lampCircle(canvas, o.outline[0]);
+    line(canvas, erase ? kBackgroundColour : kBlackColour, o.outline[1], o.outline[2]);
+    if (o.key != 0) drawElementNumber(o.outline[3], o.key / 2, erase, canvas);
+}
+
+void paintInput(const InputRec& i, int erase, Canvas& canvas) {
+    copyPen(canvas);
+    canvas.Brush.Style = vestrel::BrushStyle::Solid;
+    canvas.Pen.Color = erase ? kBackgroundColour : kBlackColour;
+    canvas.Brush.Color = (!erase && i.state != 0) ? kYellowColour : kBackgroundColour;
+    lampCircle(canvas, i.anchor);
+    if (i.number != 0) drawElementNumber(i.secondPoint, i.number, erase, canvas);
+}
+
+// The box around some points.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    // Whether the two boxes, this one grown by reach, meet.
+    bool meets(const Box& o, int reach) const {
+        return left - reach <= o.right && o.left <= right + reach && top - reach <= o.bottom && o.top <= bottom + reach;
+    }
+};
+
+Box boxOf(std::initializer_list<DiagramPoint> points) {
+    Box b{points.begin()->x, points.begin()->y, points.begin()->x, points.begin()->y};
+    for (const DiagramPoint& p : points) {
+        b.left = std::min<int>(b.left, p.x);
+        b.right = std::max<int>(b.right, p.x);
+        b.top = std::min<int>(b.top, p.y);
+        b.bottom = std::max<int>(b.bottom, p.y);
+    }
+    return b;
+}
+
+}  // namespace
+
 void drawOutput(OutputRec& o, int erase, int backBuffer) {
     o.runFlags &= ~kDrawnMark;
     if (!repaintingAfterScroll()) netQueueRecord(30, 8, 44, o.key / 2, o.ownIndex, o.state);
     Canvas* canvases[2];
     const int n = diagramCanvases(backBuffer, canvases);
-    for (int k = 0; k < n; ++k) {
-        Canvas& canvas = *canvases[k];
-        copyPen(canvas);
-        canvas.Brush.Style = vestrel::BrushStyle::Solid;
-        canvas.Brush.Color = kBackgroundColour;
-        if (erase) {
-            canvas.Pen.Color = kBackgroundColour;
-        } else if (o.key & 1) {  // the green button
-            canvas.Pen.Color = kDarkGreenColour;
-            if (o.state == 'G') canvas.Brush.Color = kWhiteColour;
-        } else {
-            canvas.Pen.Color = kRedColour;
-            if (o.state == 'R') canvas.Brush.Color = kWhiteColour;
-        }
-        lampCircle(canvas, o.outline[0]);
-        line(canvas, erase ? kBackgroundColour : kBlackColour, o.outline[1], o.outline[2]);
-        if (o.key != 0) drawElementNumber(o.outline[3], o.key / 2, erase, canvas);
-    }
+    for (int k = 0; k < n; ++k) paintOutput(o, erase, *canvases[k]);
 }
-
-namespace {
-
-void paintInput(InputRec& i, int erase, int backBuffer) {
-    Canvas* canvases[2];
-    const int n = diagramCanvases(backBuffer, canvases);
-    for (int k = 0; k < n; ++k) {
-        Canvas& canvas = *canvases[k];
-        copyPen(canvas);
-        canvas.Brush.Style = vestrel::BrushStyle::Solid;
-        canvas.Pen.Color = erase ? kBackgroundColour : kBlackColour;
-        canvas.Brush.Color = (!erase && i.state != 0) ? kYellowColour : kBackgroundColour;
-        lampCircle(canvas, i.anchor);
-        if (i.number != 0) drawElementNumber(i.secondPoint, i.number, erase, canvas);
-    }
-}
-
-}  // namespace
 
 void drawInput(InputRec& i, int erase, int backBuffer) {
     i.runState &= ~kDrawnMark;
     if (!repaintingAfterScroll()) netQueueRecord(30, 9, 44, i.number, i.ownIndex, i.state);
-    paintInput(i, erase, backBuffer);
+    Canvas* canvases[2];
+    const int n = diagramCanvases(backBuffer, canvases);
+    for (int k = 0; k < n; ++k) paintInput(i, erase, *canvases[k]);
 }
 
-void repaintInput(InputRec& i) { paintInput(i, 0, 1); }
+void repaintAccessoriesOver(DiagramPoint a, DiagramPoint e) {
+    // Lamps, shadows and element numbers reach this far beyond the points that place them.
+    constexpr int kReach = 12;
+    const Box segment = boxOf({a, e});
+    Canvas* canvases[2];
+    const int n = diagramCanvases(1, canvases);
+    for (int k = 0; k < n; ++k) {
+        Canvas& canvas = *canvases[k];
+        // In the order a whole redraw draws them, each kind over the one before.
+        for (const TurnoutRec* t : gTurnouts) {
+            const DiagramPoint* p = t->legs;
+            if (segment.meets(boxOf({p[0], p[1], p[2], p[lastTurnoutLeg(*t)], t->centre}), kReach))
+                paintTurnout(*t, 0, canvas);
+        }
+        for (const SignalRec* s : gSignals) {
+            const DiagramPoint* p = s->outline;
+            if (segment.meets(boxOf({p[0], p[1], p[2], p[3]}), kReach)) paintSignal(*s, 0, canvas);
+        }
+        for (const OutputRec* o : gOutputs) {
+            const DiagramPoint* p = o->outline;
+            if (segment.meets(boxOf({p[0], p[1], p[2], p[3]}), kReach)) paintOutput(*o, 0, canvas);
+        }
+        for (const InputRec* i : gInputs)
+            if (segment.meets(boxOf({i->anchor, i->secondPoint}), kReach)) paintInput(*i, 0, canvas);
+    }
+}

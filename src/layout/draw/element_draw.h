@@ -34,9 +34,9 @@ void drawTurnout(TurnoutRec& t, int erase, int mode);
 void drawSignal(SignalRec& s, int erase, int mode);
 void drawOutput(OutputRec& o, int erase, int backBuffer);
 void drawInput(InputRec& i, int erase, int backBuffer);
-// Draws the input's lamp and number again on the back buffer and the screen, as drawInput draws them,
-// without telling the clients its state.
-void repaintInput(InputRec& i);
+// Draws the turnouts, signals, outputs and inputs that lie over the line from a to e again on the back
+// buffer and the screen, as a whole redraw draws them over the blocks, without queueing their states.
+void repaintAccessoriesOver(DiagramPoint a, DiagramPoint e);
 // Mode 0 draw, 1 erase, 2 only the bridge (drawn twice it disappears).
 void drawTurntable(TurntableRec& t, int mode, int backBuffer);
 void drawStepBox(StepProgramRec& p, int erase, int backBuffer);

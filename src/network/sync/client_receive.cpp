@@ -162,27 +162,13 @@ int applyTrainPositions(const uint8_t* r, int left) {
     return length;
 }
 
-bool standsOn(const LocoRec* l, const BlockRec* b) {
-    if (l->run.head.block == b) return true;
-    for (const WagonRec* first : {l->frontChain, l->rearChain})
-        for (const WagonRec* w = first; w; w = w->next)
-            if (w->front.block == b || w->rear.block == b) return true;
-    return false;
-}
-
-// The block in its new state. Drawing it paints over the wagons and symbols of the trains standing on
-// it: their wagons would show as thin strips beside the track, and their next not-XOR erasing would
-// leave pieces behind. So these trains are taken off first and drawn again after, as the server's
-// engine does around its own redraw.
+// The block in its new state, with the trains standing on it taken off around the redraw.
 void redrawBlockUnderTrains(BlockRec& b) {
-    std::vector<LocoRec*> standing;
-    for (LocoRec* l : gLocsOnTrack)
-        if (standsOn(l, &b)) standing.push_back(l);
-    for (LocoRec* l : standing) eraseTrain(l);
-    redrawVehiclesInSection(&b);
-    drawBlock(b, 0, 1);
-    redrawVehiclesInSection(&b);
-    for (LocoRec* l : standing) drawTrain(l);
+    redrawUnderTrains(b, [&b] {
+        redrawVehiclesInSection(&b);
+        drawBlock(b, 0, 1);
+        redrawVehiclesInSection(&b);
+    });
 }
 
 // 2/36: the start-pause seconds in bits 0..2; bit 3 when the server started the pause, which then runs

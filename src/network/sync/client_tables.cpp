@@ -109,6 +109,8 @@ void readBlock(vestrel::ByteReader& r) {
     b->arrivedTrain = nullptr;
     b->assignedTrain = nullptr;
     b->sections = std::clamp(b->sections, 1, kMaxSections);
+    // The copy's drawing shows the sections it brings occupied: a later change is drawn against them.
+    b->shownOccupancy = b->occupiedSections;
     keepBlockSettingsInRange(*b);
     netPointsToClientView(b->points, b->sections);
     gBlocks.append(std::move(b));

@@ -45,11 +45,13 @@ namespace {
 
 using Request = NetRequest;
 
-// A pulse time is one byte: other values are refused.
+// A pulse time is one byte: other values are refused. Every client takes it over, as it takes over one
+// set in the server's own dialog.
 template <class Rec>
-int setPulseTime(Rec& r, int c) {
-    if (c < 0 || c > 255) return 0;
-    r.pulseTime = static_cast<uint8_t>(c);
+int setPulseTime(Rec& r, const Request& q) {
+    if (q.c < 0 || q.c > 255) return 0;
+    r.pulseTime = static_cast<uint8_t>(q.c);
+    q.echo();
     return 1;
 }
 
@@ -57,7 +59,7 @@ int turnoutRequest(const Request& q) {
     TurnoutRec* t = gTurnouts[q.b];
     if (!t || t->number != q.a) return 0;
     switch (q.code) {
-        case 37: return setPulseTime(*t, q.c);
+        case 37: return setPulseTime(*t, q);
         case 30: toggleTurnoutManual(t); return 1;
         case 44: toggleTurnout(t); return 1;
         default: return 0;
@@ -68,7 +70,7 @@ int signalRequest(const Request& q) {
     SignalRec* s = gSignals[q.b];
     if (!s || s->number != q.a) return 0;
     switch (q.code) {
-        case 37: return setPulseTime(*s, q.c);
+        case 37: return setPulseTime(*s, q);
         case 44: toggleSignalForcedRed(s); return 1;
         default: return 0;
     }
@@ -78,7 +80,7 @@ int outputRequest(const Request& q) {
     OutputRec* o = gOutputs[q.b];
     if (!o || o->key / 2 != q.a) return 0;
     switch (q.code) {
-        case 37: return setPulseTime(*o, q.c);
+        case 37: return setPulseTime(*o, q);
         case 44: operateOutput(o); return 1;
         default: return 0;
     }

@@ -149,7 +149,6 @@ int cycleLocoMode(LocoRec* loco) {
         break;
     default: enterShunting(loco); break;
     }
-    loco->stoppedWrongWay = false;
     showLocoMode(loco);
     // The route dialog marks the train's line and locks the route choice only in "Traject".
     refreshRouteDialog(loco);

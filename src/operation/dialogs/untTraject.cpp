@@ -381,6 +381,7 @@ void TfrmTraject::showLocoRoute() {
     RouteRec* route = loco ? loco->route : nullptr;
     if (route != gCurRoute) {
         btnVolgendBlok->setEnabled(false);
+        sendRouteLine(gRouteSelectedLine);
         gCurRoute = route;
         cboTrajectNaam->setCurrentIndex(route ? routeIndexOf(route) + 1 : 0);
         gRouteListIndex = cboTrajectNaam->currentIndex();
@@ -404,7 +405,9 @@ void TfrmTraject::showLocoRoute() {
 }
 
 QString TfrmTraject::strgrdTrajectGetEditMask(int col, int) const {
-    static const char* const kMasks[4] = {"999", "99:99", "9999", "999"};
+    // Digits only; the wait and the speed take fewer digits than their places too ('0' a digit that may
+    // be left out), so that a cell left before all places are filled keeps what was typed, as Enter does.
+    static const char* const kMasks[4] = {"999", "99:99", "0000", "000"};
     return col >= 0 && col < 4 ? kMasks[col] : QString();
 }
 
@@ -495,6 +498,7 @@ void TfrmTraject::chooseRouteInSession(int index) {
     if (chosen != gCurRoute) {
         gCurRoute = chosen;
         fillRouteGrid();
+        followCurrentRow();
     }
 }
 
@@ -515,6 +519,7 @@ void TfrmTraject::chooseRouteInEditor(int index) {
     if (chosen != gCurRoute) {
         gCurRoute = chosen;
         fillRouteGrid();
+        followCurrentRow();
     }
     gRouteListIndex = index;
 }
@@ -524,6 +529,8 @@ void TfrmTraject::cboTrajectNaamClick() {
     const int index = cboTrajectNaam->currentIndex();
     if (index < 0) return;
     if (sessionRunning()) {
+        // A cell edited and left for the box goes out before the grid shows another route.
+        sendRouteLine(gRouteSelectedLine);
         chooseRouteInSession(index);
         gRouteListIndex = index;
     } else {
@@ -591,7 +598,23 @@ void TfrmTraject::btnVolgendBlokClick() {
 
 void TfrmTraject::btnDupliceerClick() { copyRoute(gCurRoute); }
 
+void TfrmTraject::storeOpenCell() {
+    const QModelIndex at = strgrdTraject->currentIndex();
+    auto* edit = qobject_cast<QLineEdit*>(strgrdTraject->indexWidget(at));
+    if (!edit) return;
+    const QString text = edit->text();
+    // Closed first: a grid cleared under it would give it an empty text to store.
+    emit strgrdTraject->itemDelegate()->closeEditor(edit, QAbstractItemDelegate::NoHint);
+    strgrdTrajectSetEditText(at.column(), at.row() + 1, text);
+}
+
 void TfrmTraject::FormClose() {
+    // However the window closes (its own button, or a client's new route for the train it shows), the
+    // cell being edited is stored and the selected line goes to the peers, as "Afsluiten" sends it.
+    if (sessionRunning()) {
+        storeOpenCell();
+        sendRouteLine(gRouteSelectedLine);
+    }
     cboLocNummer->clear();
     cboTrajectNaam->clear();
     clearRouteGrid();

@@ -101,6 +101,8 @@ private:
     int selectedRow() const;  // 1-based grid row
     // The route line of the grid's current row becomes the selected line, the one Enter sends.
     void followCurrentRow();
+    // The text of a cell still being edited is stored as Enter stores it, and its editor closed.
+    void storeOpenCell();
     void setCell(int row, int col, const QString& text);
     bool nameUsedByOther(const std::string& name) const;
     void chooseRouteInSession(int index);

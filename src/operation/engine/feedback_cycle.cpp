@@ -1,6 +1,6 @@
 #include "operation/engine/feedback_cycle.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "layout/draw/element_draw.h"
 #include "layout/model/display_settings.h"
@@ -40,14 +40,8 @@ void requestFeedback() {
 
 namespace {
 
-// Whether the input's lamp lies on the drawn segment from a to e (with its shadow and the lamp's size).
-bool lampOnSegment(const InputRec& in, DiagramPoint a, DiagramPoint e) {
-    constexpr int kReach = 5;
-    return in.anchor.x >= std::min(a.x, e.x) - kReach && in.anchor.x <= std::max(a.x, e.x) + kReach &&
-           in.anchor.y >= std::min(a.y, e.y) - kReach && in.anchor.y <= std::max(a.y, e.y) + kReach;
-}
-
-void showChangedBlock(BlockRec& b, bool before) {
+// Before: the block's train taken off, and the sections of the mask drawn again; after: the train drawn.
+void showChangedBlock(BlockRec& b, bool before, int sections = 0) {
     LocoRec* t = b.assignedTrain;
     if (before) {
         if (t) {
@@ -55,13 +49,11 @@ void showChangedBlock(BlockRec& b, bool before) {
             t->run.runFlagsA |= 0x04;
         }
         redrawVehiclesInSection(&b);
-        const int changed = b.occupiedSections ^ b.shownOccupancy;
         for (int s = 0; s < b.sections && s < kMaxSections; ++s) {
-            if (!(changed & (1 << s))) continue;
+            if (!(sections & (1 << s))) continue;
             drawBlockSegment(b, s, 1);
-            // Inputs are drawn over the blocks: a lamp on the segment is drawn again over it.
-            for (InputRec* in : gInputs)
-                if (lampOnSegment(*in, b.points[s], b.points[s + 1])) repaintInput(*in);
+            // Turnouts, signals, outputs and inputs are drawn over the blocks: those on the segment again.
+            repaintAccessoriesOver(b.points[s], b.points[s + 1]);
         }
     } else {
         if (t && (t->run.runFlagsA & 0x04)) drawTrain(t);
@@ -69,16 +61,46 @@ void showChangedBlock(BlockRec& b, bool before) {
     }
 }
 
+bool standsOn(const LocoRec* l, const BlockRec* b) {
+    if (l->run.head.block == b) return true;
+    for (const WagonRec* first : {l->frontChain, l->rearChain})
+        for (const WagonRec* w = first; w; w = w->next)
+            if (w->front.block == b || w->rear.block == b) return true;
+    return false;
+}
+
+// The sections of the mask drawn again, with the block's train and the trains standing on it (which is
+// how a client, holding no block's train, finds them) taken off around them.
+void redrawSections(BlockRec& b, int sections) {
+    if (b.assignedTrain) {
+        showChangedBlock(b, true, sections);
+        showChangedBlock(b, false);
+        return;
+    }
+    redrawUnderTrains(b, [&b, sections] {
+        showChangedBlock(b, true, sections);
+        showChangedBlock(b, false);
+    });
+}
+
 }  // namespace
+
+void redrawUnderTrains(BlockRec& b, const std::function<void()>& redraw) {
+    std::vector<LocoRec*> standing;
+    for (LocoRec* l : gLocsOnTrack)
+        if (standsOn(l, &b)) standing.push_back(l);
+    for (LocoRec* l : standing) eraseTrain(l);
+    redraw();
+    for (LocoRec* l : standing) drawTrain(l);
+}
 
 void showBlockOccupancy(BlockRec& b) {
     if (b.occupiedSections == b.shownOccupancy) return;
-    if (gShowBlockFeedback) {
-        showChangedBlock(b, true);
-        showChangedBlock(b, false);
-    }
+    if (gShowBlockFeedback) redrawSections(b, b.occupiedSections ^ b.shownOccupancy);
     b.shownOccupancy = b.occupiedSections;
 }
+
+void redrawOccupiedSections(BlockRec& b) { redrawSections(b, b.occupiedSections); }
 
 void processFeedbackImage() {
     if (!gFeedbackImage.pending()) return;
@@ -86,7 +108,7 @@ void processFeedbackImage() {
     if (frmCurve && frmCurve->Tag > 1) runSpeedCalibration(0);
     for (BlockRec* b : gBlocks) {
         if (b->occupiedSections == b->shownOccupancy) continue;
-        if (gShowBlockFeedback) showChangedBlock(*b, true);
+        if (gShowBlockFeedback) showChangedBlock(*b, true, b->occupiedSections ^ b->shownOccupancy);
         if (gRunWithTrack && b->occupiedSections != 0 && evaluateSectionContacts(b) == 0) checkWrongWay(b);
         if (gShowBlockFeedback) showChangedBlock(*b, false);
         netQueueRecord(30, 5, 9, b->number, b->ownIndex, b->occupiedSections);

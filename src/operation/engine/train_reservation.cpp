@@ -55,6 +55,7 @@ int releaseRouteOfTrain(LocoRec* t, int onlyWhenStanding) {
     for (int i = 0; i < kConnectionTurnouts && c->turnouts[i]; ++i)
         if (c->turnouts[i]->holder == t) c->turnouts[i]->holder = nullptr;
     t->run.runFlagsA &= static_cast<uint8_t>(~0x02);
+    t->stoppedWrongWay = false;  // the way it did not take is given up with it
     setRouteReserved(c, t, 0, 0);
     return 1;
 }

@@ -113,7 +113,8 @@ struct LocoRec {
     // held; it goes out when the hold ends (0 none).
     int16_t stepAfterHold = 0;
     // In memory only: stopped by the wrong-way check. Switching it on again does not send it on along the
-    // way it did not take; a speed key, a new direction or mode, or taking it off the track clears it.
+    // way it did not take; a speed key, a new direction, giving that way up (a mode that does) or taking
+    // it off the track clears it.
     bool stoppedWrongWay = false;
 };
 

@@ -32,6 +32,7 @@
 #include "network/socket/net_mode.h"
 #include "network/socket/net_sockets.h"
 #include "operation/control/emergency_stop.h"
+#include "operation/engine/feedback_cycle.h"
 #include "operation/model/length_units.h"
 #include "platform/text_codec.h"
 #include "shell/config/config_file.h"
@@ -602,6 +603,6 @@ bool TfrmInstellingen::eventFilter(QObject* watched, QEvent* event) {
 
 void applyFeedbackVisualisation(int flag) {
     for (BlockRec* b : gBlocks)
-        if (b->occupiedSections != 0) drawBlock(*b, 0, 1);
+        if (b->occupiedSections != 0) redrawOccupiedSections(*b);
     if (flag == 0 && frmBoodschap && frmBoodschap->isVisible()) frmBoodschap->close();
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTcpServer>
 #include <QTimer>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "network/two_copies.h"
 #include "platform/canvas.h"
 #include "shell/main/main_cycle.h"
+#include "shell/dialogs/untInstellingen.h"
 #include "shell/model/settings.h"
 #include "shell/window/untSchema.h"
 
@@ -37,9 +39,12 @@ void addBlockUnderALamp(LayoutBuilder& layout) {
     layout.block(4, {{100, 300}, {200, 300}, {300, 300}}).inputs({1, 3}).input(2, {150, 300});
 }
 
-// Starts that session with the feedback shown on the diagram.
-bool startWithFeedbackShown(RunningProgram& program) {
-    if (!startServerSession(program, {{3, 150, 100, 1}}, addBlockUnderALamp)) return false;
+// Starts that session with the feedback shown on the diagram; with `standing`, locomotive 5 stands on
+// section 2 of block 4.
+bool startWithFeedbackShown(RunningProgram& program, bool standing = false) {
+    std::vector<FileTrain> trains{{3, 150, 100, 1}};
+    if (standing) trains.push_back({5, 260, 300, 4});
+    if (!startServerSession(program, trains, addBlockUnderALamp)) return false;
     gSettings.chboVisuTerugmeld = 1;
     redrawSchema(1);
     return true;
@@ -108,15 +113,89 @@ TEST(OccupiedSections, AFreedSectionLeavesTheDiagramAsAWholeRedrawDrawsIt) {
     }
 }
 
+// Section 1 of block 4, under input 2's lamp, and section 2, under locomotive 5, occupied; the feedback
+// display switched off and on again in the settings: the diagram is what a whole redraw draws each time.
+TEST(OccupiedSections, SwitchingTheFeedbackDisplayLeavesWhatLiesOverTheSectionsWhole) {
+    RunningProgram program;
+    vestrel::ManualClock clock{100000};
+    ASSERT_TRUE(startWithFeedbackShown(program, true));
+    for (int s = 1; s <= 2; ++s) toggleFeedbackContact(&block4(), s, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        clock.advance(30);
+        mainCycleTick();
+    }
+    ASSERT_EQ(block4().occupiedSections, 0x03);
+    ASSERT_EQ(againstWholeRedraw(), "same") << "before";
+    for (int shown : {0, 1}) {
+        SCOPED_TRACE(shown ? "switched on" : "switched off");
+        // As the settings' OK takes the changed check box.
+        gSettings.chboVisuTerugmeld = static_cast<uint8_t>(shown);
+        applyFeedbackVisualisation(1);
+        EXPECT_EQ(againstWholeRedraw(), "same");
+    }
+    // The simulated contacts outlive the program: freed again for the tests after.
+    for (int s = 1; s <= 2; ++s) toggleFeedbackContact(&block4(), s, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        clock.advance(30);
+        mainCycleTick();
+    }
+    EXPECT_EQ(block4().occupiedSections, 0);
+}
+
+// Other elements drawn over block 4's sections (an output's lamp, a signal at its end, a turnout whose
+// root is its end point, an element's number): each section occupied and freed, the diagram is what a
+// whole redraw draws.
+TEST(OccupiedSections, AFreedSectionLeavesTheElementsOverItAsAWholeRedrawDrawsThem) {
+    const struct {
+        const char* name;
+        std::function<void(LayoutBuilder&)> over;
+    } cases[] = {
+        {"an output's lamp on section 2", [](LayoutBuilder& l) { l.output(5, 'R', {245, 295}); }},
+        {"a signal at the block's end",
+         [](LayoutBuilder& l) {
+             l.signal(7, 4, 'H', {290, 300});
+             gSignals[gSignalCount - 1]->outline[2] = {300, 290};  // its mast's top
+             gSignals[gSignalCount - 1]->outline[3] = {285, 288};  // its number
+         }},
+        {"a turnout at the block's end", [](LayoutBuilder& l) { l.turnout('l', 9, {{300, 300}, {360, 300}, {360, 270}}); }},
+        {"a crossing over section 1", [](LayoutBuilder& l) { l.turnout('x', 0, {{130, 280}, {170, 320}, {130, 320}, {170, 280}}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningProgram program;
+        vestrel::ManualClock clock{100000};
+        ASSERT_TRUE(startServerSession(program, {{3, 150, 100, 1}}, [&c](LayoutBuilder& l) {
+            l.block(4, {{100, 300}, {200, 300}, {300, 300}}).inputs({1, 3});
+            c.over(l);
+        }));
+        gSettings.chboVisuTerugmeld = 1;
+        redrawSchema(1);
+        ASSERT_EQ(againstWholeRedraw(), "same") << "before";
+        for (int s = 1; s <= 2; ++s) {
+            SCOPED_TRACE("section " + std::to_string(s));
+            for (int k = 0; k < 2; ++k) {
+                toggleFeedbackContact(&block4(), s, nullptr);
+                for (int t = 0; t < 3; ++t) {
+                    clock.advance(30);
+                    mainCycleTick();
+                }
+            }
+            ASSERT_EQ(block4().occupiedSections, 0);
+            EXPECT_EQ(againstWholeRedraw(), "same");
+        }
+        gSettings.chboVisuTerugmeld = 0;
+    }
+}
+
 // ------------------------------------------------------------------ the server copy
 
 // The session with block 4 and the feedback shown, without track control, whose server socket listens.
 // Its lines: "toggle B S" flips the contact of block B's section S as the input simulation does, "pixel
 // X Y", "lamp" (lampCentre), "redraw" (againstWholeRedraw), "tick", "quit".
-int serveOccupancy() {
+int serveOccupancy(bool standing) {
     RunningProgram program;
     vestrel::ManualClock clock{100000};
-    if (!startWithFeedbackShown(program)) return 4;
+    if (!startWithFeedbackShown(program, standing)) return 4;
     setNetworkMode(30);
     if (!frmSchema->ServerSocket1->isListening()) return 5;
     return serveTestLines(clock, [] { return std::string(); }, [](const std::string& line) {
@@ -137,15 +216,43 @@ int serveOccupancy() {
     });
 }
 
-const bool kServerRole = testsupport::registerPeerRole("occupancy-server", &serveOccupancy);
+const bool kServerRole = testsupport::registerPeerRole("occupancy-server", [] { return serveOccupancy(false); });
+// The same with locomotive 5 standing on block 4.
+const bool kStandingServerRole =
+    testsupport::registerPeerRole("occupancy-server-with-a-train", [] { return serveOccupancy(true); });
+
+// The same, with section 1 of block 4 occupied by the simulation before the socket listens: a client's
+// full copy brings the occupied section with it.
+int serveOccupiedOccupancy() {
+    RunningProgram program;
+    vestrel::ManualClock clock{100000};
+    if (!startWithFeedbackShown(program)) return 4;
+    toggleFeedbackContact(&block4(), 1, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        clock.advance(30);
+        mainCycleTick();
+    }
+    if (block4().occupiedSections != 0x01) return 6;
+    setNetworkMode(30);
+    if (!frmSchema->ServerSocket1->isListening()) return 5;
+    return serveTestLines(clock, [] { return std::string(); }, [](const std::string& line) {
+        if (line == "free") {
+            toggleFeedbackContact(&block4(), 1, nullptr);
+            sayToTest("ok");
+        }
+    });
+}
+
+const bool kOccupiedServerRole = testsupport::registerPeerRole("occupied-occupancy-server", &serveOccupiedOccupancy);
 
 // ------------------------------------------------------------------ the client copy, in the test
 
 class ClientOccupancy : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kServerRole);
-        copies.start("occupancy-server");
+    void SetUp() override { startCopies("occupancy-server"); }
+    void startCopies(const char* role) {
+        ASSERT_TRUE(kServerRole && kOccupiedServerRole && kStandingServerRole);
+        copies.start(role);
         ASSERT_FALSE(HasFatalFailure());
         gSettings.chboVisuTerugmeld = 1;  // the client shows the feedback too
         redrawSchema(1);
@@ -182,6 +289,58 @@ TEST_F(ClientOccupancy, TheClientDrawsTheSectionItsModelHolds) {
     EXPECT_EQ(copies.ask("redraw"), "same") << "on the server";
     EXPECT_EQ(lampCentre(), "as drawn") << "on the client";
     EXPECT_EQ(againstWholeRedraw(), "same") << "on the client";
+}
+
+// A client whose full copy brought section 1 of block 4 occupied draws it maroon, and once the server's
+// simulation frees it, the client's diagram is what a whole redraw draws: the freed section is not left
+// maroon because the copy's mask was never taken as shown.
+class ClientOccupancyFromFullCopy : public ClientOccupancy {
+protected:
+    void SetUp() override { startCopies("occupied-occupancy-server"); }
+};
+
+TEST_F(ClientOccupancyFromFullCopy, ASectionFreedAfterTheCopyIsDrawnFree) {
+    ASSERT_EQ(block4().occupiedSections, 0x01) << "the full copy's mask";
+    EXPECT_EQ(sectionPixel(1), kMaroon) << "on the client";
+    ASSERT_EQ(copies.ask("free"), "ok");
+    ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0));
+    EXPECT_NE(sectionPixel(1), kMaroon) << "on the client";
+    EXPECT_EQ(againstWholeRedraw(), "same") << "on the client";
+}
+
+// Locomotive 5 stands on section 2 of block 4: the server's simulation occupies that section and frees
+// it; on the client the train stays drawn over the section each time, as a whole redraw draws it.
+class ClientOccupancyUnderATrain : public ClientOccupancy {
+protected:
+    void SetUp() override { startCopies("occupancy-server-with-a-train"); }
+};
+
+TEST_F(ClientOccupancyUnderATrain, TheTrainStaysDrawnOverTheSection) {
+    ASSERT_EQ(gLocsOnTrackCount, 2);
+    ASSERT_EQ(againstWholeRedraw(), "same") << "after the copy";
+    ASSERT_EQ(copies.ask("toggle 4 2"), "ok");
+    ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0x02));
+    EXPECT_EQ(againstWholeRedraw(), "same") << "occupied";
+    ASSERT_EQ(copies.ask("toggle 4 2"), "ok");
+    ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0));
+    EXPECT_EQ(againstWholeRedraw(), "same") << "freed";
+    EXPECT_EQ(copies.ask("redraw"), "same") << "on the server";
+}
+
+// With section 2 occupied under locomotive 5, the client's feedback display switched off and on again in
+// its settings: the train stays drawn over the section.
+TEST_F(ClientOccupancyUnderATrain, SwitchingTheFeedbackDisplayLeavesTheTrainDrawn) {
+    ASSERT_EQ(copies.ask("toggle 4 2"), "ok");
+    ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0x02));
+    for (int shown : {0, 1}) {
+        SCOPED_TRACE(shown ? "switched on" : "switched off");
+        // As the settings' OK takes the changed check box.
+        gSettings.chboVisuTerugmeld = static_cast<uint8_t>(shown);
+        applyFeedbackVisualisation(1);
+        EXPECT_EQ(againstWholeRedraw(), "same");
+    }
+    ASSERT_EQ(copies.ask("toggle 4 2"), "ok");
+    ASSERT_NO_FATAL_FAILURE(tickUntilClientHolds(0));
 }
 
 }  // namespace

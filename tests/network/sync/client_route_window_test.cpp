@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -40,9 +42,9 @@ bool openRouteWindow() {
     return processUntil([] { return frmTraject->isVisible(); }) && gCurRoute != nullptr;
 }
 
-// The wait cell of the route's line `line` (1-based) double-clicked, the number typed over it and Enter,
-// as the user does.
-bool editWait(int line, int wait) {
+// The wait cell of the route's line `line` (1-based) double-clicked, the number typed over it and, with
+// `enter`, Enter, as the user does.
+bool editWait(int line, int wait, bool enter = true) {
     QTableWidget* grid = frmTraject->strgrdTraject;
     QTableWidgetItem* item = grid->item(line - 1, 2);
     if (!item) return false;
@@ -52,16 +54,50 @@ bool editWait(int line, int wait) {
     auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(line - 1, 2)));
     if (!editor) return false;
     QTest::keyClicks(editor, QString::number(wait));
-    QTest::keyClick(editor, Qt::Key_Return);
+    if (enter) QTest::keyClick(editor, Qt::Key_Return);
     return true;
 }
 
-// Closes the window by Esc ('e') or by its button "Afsluiten" ('a').
+// The focus leaves the grid's open cell editor, if any, as when the user clicks elsewhere or closes the
+// window (the offscreen window has no focus of its own to move).
+void leaveCellEditor() {
+    QTableWidget* grid = frmTraject->strgrdTraject;
+    if (QWidget* editor = grid->indexWidget(grid->currentIndex())) {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(editor, &out);
+    }
+}
+
+// The wait cell of line `line` clicked (0: none, the cell being edited left as it is), then with the arrow
+// keys, as the user does, in the route box ('r') "*** geen ***" and the route again, or in the locomotive
+// box ('l') the other locomotive (without route) and locomotive 3 again: the grid is filled anew with its
+// current cell where it was.
+bool chooseRouteAgain(int line, char via) {
+    QTableWidget* grid = frmTraject->strgrdTraject;
+    QTableWidgetItem* item = grid->item(line - 1, 2);
+    QComboBox* box = via == 'l' ? frmTraject->cboLocNummer : frmTraject->cboTrajectNaam;
+    const int at = via == 'l' ? 0 : 1, away = 1 - at;
+    if ((line != 0 && !item) || !box->isEnabled() || box->currentIndex() != at) return false;
+    if (line != 0) QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
+    // The focus leaves the cell's editor for the box, as a click on the box takes it.
+    leaveCellEditor();
+    box->setFocus();
+    QTest::keyClick(box, away < at ? Qt::Key_Up : Qt::Key_Down);
+    if (box->currentIndex() != away || gCurRoute) return false;
+    QTest::keyClick(box, away < at ? Qt::Key_Down : Qt::Key_Up);
+    return box->currentIndex() == at && gCurRoute == gRoutes[0];
+}
+
+// Closes the window by Esc ('e'), by its button "Afsluiten" ('a') or from outside ('x': its own close
+// button, or the program closing it under the user with a cell still being edited).
 bool closeRouteWindow(char how) {
-    if (how == 'e')
+    if (how == 'e') {
         QTest::keyClick(frmTraject, Qt::Key_Escape);
-    else
+    } else if (how == 'x') {
+        frmTraject->close();
+    } else {
         QTest::mouseClick(frmTraject->btnAnnuleren, Qt::LeftButton);
+    }
     return processUntil([] { return !frmTraject->isVisible(); });
 }
 
@@ -84,16 +120,23 @@ std::string fileWaits() {
     return s;
 }
 
-// One action on this copy: "open", "edit <line> <wait>", "close e" or "close a"; "ok" or what failed.
+// One action on this copy: "open", "edit <line> <wait>", "type <line> <wait>" (the same without Enter),
+// "again <line> <r|l>" (chooseRouteAgain), "close e" or "close a"; "ok" or what failed.
 std::string act(const std::string& line) {
     std::istringstream in(line);
     std::string what;
     in >> what;
     if (what == "open") return openRouteWindow() ? "ok" : "the route window did not open";
-    if (what == "edit") {
+    if (what == "edit" || what == "type") {
         int line = 0, wait = 0;
         in >> line >> wait;
-        return editWait(line, wait) ? "ok" : "no cell editor";
+        return editWait(line, wait, what == "edit") ? "ok" : "no cell editor";
+    }
+    if (what == "again") {
+        int line = 0;
+        char via = 'r';
+        in >> line >> via;
+        return chooseRouteAgain(line, via) ? "ok" : "the route was not chosen again";
     }
     if (what == "close") {
         char how = 'e';
@@ -130,12 +173,16 @@ const bool kServerRole = testsupport::registerPeerRole("route-window-server", &s
 // ------------------------------------------------------------------ the client copy, in the test
 
 // One step of a sequence: on the server ('S') or the client ('C') the route window opened, the wait of
-// a line edited and the window closed by Esc ('e') or "Afsluiten" ('a').
+// a line edited and the window closed by Esc ('e') or "Afsluiten" ('a'); before the edit, with `again`
+// not 0, line `again` clicked and the route chosen anew (chooseRouteAgain); with `again` -1 (-2), the
+// edit is typed without Enter and left by choosing the route anew in the route (locomotive) box; with -3
+// it is typed without Enter and the window closed with the cell still being edited.
 struct Step {
     char copy;
     int line;
     int wait;
     char close;
+    int again = 0;
 };
 
 // A sequence of seed `seed`: copies, lines (1 or 2), waits (0..3600) and ways to close drawn at random.
@@ -191,7 +238,14 @@ protected:
             SCOPED_TRACE(std::string(1, s.copy) + ": line " + std::to_string(s.line) + " wait " +
                          std::to_string(s.wait) + " closed by " + s.close);
             ASSERT_NO_FATAL_FAILURE(run(s.copy, "open"));
-            ASSERT_NO_FATAL_FAILURE(run(s.copy, "edit " + std::to_string(s.line) + " " + std::to_string(s.wait)));
+            const std::string cell = std::to_string(s.line) + " " + std::to_string(s.wait);
+            if (s.again > 0) {
+                ASSERT_NO_FATAL_FAILURE(run(s.copy, "again " + std::to_string(s.again) + " r"));
+            }
+            ASSERT_NO_FATAL_FAILURE(run(s.copy, (s.again < 0 ? "type " : "edit ") + cell));
+            if (s.again == -1 || s.again == -2) {
+                ASSERT_NO_FATAL_FAILURE(run(s.copy, std::string("again 0 ") + (s.again == -1 ? "r" : "l")));
+            }
             ASSERT_NO_FATAL_FAILURE(run(s.copy, std::string("close ") + s.close));
             settle();
             EXPECT_EQ(gRouteLines[gRoutes[0]->firstLine + s.line - 1]->wait, s.wait);
@@ -220,6 +274,13 @@ TEST_F(ClientRouteWindow, EveryEditReachesTheOtherCopyAndTheSavedRouteFile) {
     for (char copy : {'S', 'C'})
         sequences.push_back({std::string("line 1 again and again on ") + copy,
                              {{copy, 1, 11, 'e'}, {copy, 1, 22, 'a'}, {copy, 1, 33, 'e'}, {copy, 1, 44, 'a'}}});
+    // Line 2 clicked, the route chosen anew (the grid keeps its current cell), then line 1 edited; line 2
+    // typed and left for the route box, then for the locomotive box; line 1 typed and the window closed
+    // from outside with the cell still being edited.
+    for (char copy : {'S', 'C'})
+        sequences.push_back({std::string("the route chosen anew on ") + copy,
+                             {{copy, 1, 55, 'e', 2}, {copy, 1, 66, 'a', 2}, {copy, 2, 1234, 'e', -1}, {copy, 2, 2345, 'a', -2}, {copy, 1, 88, 'e', -1},
+                              {copy, 1, 3456, 'x', -3}}});
     unsigned seeds = 2;
     if (const char* more = std::getenv("VESTREL_LONG_SEEDS")) seeds += static_cast<unsigned>(std::atoi(more));
     for (unsigned seed = 1; seed <= seeds; ++seed) sequences.push_back({"seed " + std::to_string(seed), stepsOfSeed(seed)});

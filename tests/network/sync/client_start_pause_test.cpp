@@ -1,6 +1,7 @@
 // Three copies of the program on 127.0.0.1: this test program's own window as the server and two
-// further copies of it as its clients. A start pause typed into one client's locomotive panel reaches
-// the server and the other client, as one typed on the server reaches both clients.
+// further copies of it as its clients. A start pause typed into one client's locomotive panel, or a
+// pulse time into its turnout, signal or output dialog, reaches the server and the other client, as one
+// typed on the server reaches both clients.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -13,6 +14,12 @@
 #include <sstream>
 #include <string>
 
+#include "layout/dialogs/untSein.h"
+#include "layout/dialogs/untUitgang.h"
+#include "layout/dialogs/untWissel.h"
+#include "layout/editor/editor_state.h"
+#include "layout/layout_builder.h"
+#include "layout/model/layout_model.h"
 #include "network/model/net_queue.h"
 #include "network/model/net_state.h"
 #include "network/socket/net_clients.h"
@@ -44,11 +51,39 @@ void typeStartPause(int number, int seconds) {
     gCurLoc = shown;
 }
 
+// The pulse times of turnout 1, signal 7 and output 5 (address), as "turnout signal output".
+std::string pulseTimes() {
+    return std::to_string(gTurnouts[0]->pulseTime) + " " + std::to_string(gSignals[0]->pulseTime) + " " +
+           std::to_string(gOutputs[0]->pulseTime);
+}
+
+// The pulse time typed into the dialog of turnout 1 ('w'), signal 7 ('s') or output 5 ('u') and OK.
+void typePulseTime(char dialog, int pulse) {
+    switch (dialog) {
+    case 'w':
+        gSelectedTurnout = gTurnouts[0];
+        frmWissel->edtPulstijd->setText(QString::number(pulse));
+        frmWissel->btnOKClick();
+        break;
+    case 's':
+        gSelectedSignal = gSignals[0];
+        frmSein->edtPulstijd->setText(QString::number(pulse));
+        frmSein->btnOKClick();
+        break;
+    default:
+        gSelectedOutput = gOutputs[0];
+        frmUitgang->edtPulstijd->setText(QString::number(pulse));
+        frmUitgang->btnOKClick();
+        break;
+    }
+}
+
 // ------------------------------------------------------------------ a client copy
 
 // A client of the test's server. Its lines: "connect", "linked" (its link state), "tick N" (waits until
 // it has read the N bytes the server sent it, runs one main-cycle tick and sends what it queued),
-// "pause N d" (typeStartPause), "held N" (startPause), "quit".
+// "pause N d" (typeStartPause), "held N" (startPause), "pulse c p" (typePulseTime), "pulses" (pulseTimes),
+// "quit".
 int servePauseClient() {
     RunningProgram program;
     vestrel::ManualClock clock{100000};
@@ -80,6 +115,13 @@ int servePauseClient() {
             return "ok";
         }
         if (what == "held") return std::to_string(startPause(static_cast<int>(a)));
+        if (what == "pulse") {
+            std::string dialog;
+            std::istringstream(line) >> what >> dialog >> b;
+            typePulseTime(dialog.empty() ? 'w' : dialog[0], static_cast<int>(b));
+            return "ok";
+        }
+        if (what == "pulses") return pulseTimes();
         return "no action " + line;
     });
 }
@@ -93,7 +135,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(kClientRole);
         useFreeNetPort();
-        ASSERT_TRUE(startServerSession(program, {{3, 150, 100, 1}, {5, 200, 200, 3}}));
+        // Turnout 1, signal 7 and output 5 besides the blocks, for their pulse times.
+        ASSERT_TRUE(startServerSession(program, {{3, 150, 100, 1}, {5, 200, 200, 3}}, [](LayoutBuilder& l) {
+            l.turnout('r', 1, {{700, 300}, {800, 300}, {800, 350}}).signal(7, 2, 'H', {620, 90}).output(5, 'R', {650, 300});
+        }));
         setNetworkMode(30);
         ASSERT_TRUE(frmSchema->ServerSocket1->isListening());
         // One client after the other, so that the server's first client is clients[0].
@@ -160,6 +205,28 @@ TEST_F(StartPauseOnThreeCopies, AStartPauseTypedOnAnyCopyReachesEveryCopy) {
     tickUntilAllHold(2);
     typeStartPause(3, 6);
     tickUntilAllHold(6);
+}
+
+// A pulse time typed into a turnout's, a signal's or an output's dialog on one client reaches the server
+// and the other client, as the server's own does.
+TEST_F(StartPauseOnThreeCopies, APulseTimeTypedOnAClientReachesEveryCopy) {
+    const auto tickUntilAllHold = [&](const std::string& pulses) {
+        const auto all = [&] {
+            return pulseTimes() == pulses && clients[0]->ask("pulses") == pulses && clients[1]->ask("pulses") == pulses;
+        };
+        for (int round = 0; round < 100 && !all(); ++round) tick();
+        EXPECT_EQ(pulseTimes(), pulses) << "on the server";
+        EXPECT_EQ(clients[0]->ask("pulses"), pulses) << "on client 1";
+        EXPECT_EQ(clients[1]->ask("pulses"), pulses) << "on client 2";
+    };
+    const std::string before = pulseTimes();
+    ASSERT_EQ(clients[0]->ask("pulses"), before);
+    ASSERT_EQ(clients[0]->ask("pulse w 11"), "ok");
+    ASSERT_EQ(clients[1]->ask("pulse s 12"), "ok");
+    ASSERT_EQ(clients[0]->ask("pulse u 13"), "ok");
+    tickUntilAllHold("11 12 13");
+    typePulseTime('w', 21);
+    tickUntilAllHold("21 12 13");
 }
 
 }  // namespace

@@ -393,6 +393,52 @@ TEST_F(ContactEvaluation, ATrainStoppedByTheWrongWayCheckStaysStoppedAfterLOffAn
     EXPECT_EQ(train->targetStep, speedStepForSpeed(train, 30));
 }
 
+// A train the wrong-way check stopped, then the mode key: a mode that keeps the way ("Traject", the train
+// standing on its route's line) keeps the train standing through L, L; a mode that gives the way up
+// ("Rangeer") ends the stop with it, so that a way the train is given later is driven again after L, L.
+TEST_F(ContactEvaluation, TheModeKeyEndsAWrongWayStopOnlyWithTheWay) {
+    const struct {
+        const char* what;
+        bool route;
+        int mode;           // after the key
+        bool wayKept;
+    } cases[] = {
+        {"Auto to Traject", true, kModeRoute, true},
+        {"Auto to Rangeer", false, kModeShunting, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        gRunWithTrack = 1;
+        gRunWithoutTrack = 0;
+        gSettings.chboVerkeerdeWeg = 1;
+        b1->speed = 30;
+        if (c.route) {
+            // One line, block 1 to block 2: the train stands on it.
+            auto r = std::make_unique<RouteRec>();
+            auto l = std::make_unique<RouteLineRec>();
+            l->connection = 0;
+            l->speed = 50;
+            gRouteLines.append(std::move(l));
+            r->firstLine = 0;
+            r->endLine = 1;
+            train->route = gRoutes.append(std::move(r));
+        }
+        BlockRec* b4 = blockNumbered(4);
+        b4->occupiedSections = 0x01;
+        ASSERT_EQ(checkWrongWay(b4), 1);
+        ASSERT_EQ(cycleLocoMode(train), 1);
+        ASSERT_EQ(train->mode, c.mode);
+        EXPECT_EQ(b2->assignedTrain == train, c.wayKept);
+        EXPECT_EQ(train->stoppedWrongWay, c.wayKept) << "the stop lasts as long as the way it did not take";
+        EXPECT_EQ(toggleLocoRun(train), 0);
+        EXPECT_EQ(toggleLocoRun(train), 1);
+        EXPECT_EQ(train->targetStep, 0);
+        TearDown();
+    }
+    SetUp();
+}
+
 // A train stopped on its way (L) and switched on again (L) goes on at the speed of where it is: as it
 // set out from its block, or as it ran into the next one; while the wait of the block it stands in
 // still runs (it reached its station after the stop) it stands.

@@ -208,6 +208,8 @@ TEST(Help, WithoutADesktopOpenerTheBrowserTheSystemNamesOpensThePage) {
         {"$BROWSER before x-www-browser", "firefox x-www-browser", "firefox", "firefox " + page},
         {"$BROWSER's second command, with its place for the page", "lynx", "geenbrowser:@/lynx --page %s -x",
          "lynx --page " + page + " -x"},
+        {"$BROWSER the path of a program with a blank in its name", "My Browser", "@/My Browser", "My Browser " + page},
+        {"$BROWSER with empty commands and a place for the page alone", "x-www-browser", "::%s: :", "x-www-browser " + page},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
