@@ -187,22 +187,18 @@ private:
         const int64_t own = f.ownUs >= 0 ? f.ownUs : 2 * kMs + (number * 7919 % 5) * kMs;
         ans.start = std::max(at + own + f.lateUs, busyUntil_ + kByteUs);
         if (f.lateUs > 0) faultSpans_.push_back({at, ans.start});
-        if (f.dropped) {
-            faultSpans_.push_back({ans.start, ans.start + 2 * kReadTimeoutUs});
-            ans.end = ans.start;
-            answers_.push_back(ans);
-            return;
-        }
-        Bytes sent = a;
+        Bytes sent = f.dropped ? Bytes{} : a;
         if (f.extraByte) sent.insert(sent.begin() + static_cast<long>(sent.size() / 2 + 1), 0x01);
         int64_t t = ans.start;
+        ans.end = ans.start;
         for (size_t i = 0; i < sent.size(); ++i) {
             if (f.splitGapUs > 0 && i == (sent.size() + 1) / 2) t += f.splitGapUs;
             put(t, sent[i]);
             ans.end = t;
             t += kByteUs;
         }
-        busyUntil_ = ans.end;
+        if (f.dropped) faultSpans_.push_back({ans.start, ans.start + 2 * kReadTimeoutUs});
+        else busyUntil_ = ans.end;
         int64_t s0 = ans.start - f.strayGapUs;
         for (uint8_t b : f.before) {
             put(s0, b);
@@ -216,7 +212,7 @@ private:
             s1 += kByteUs;
         }
         if (f.extraByte) faultSpans_.push_back({ans.start, ans.end});
-        if (news) newsSent_[number] = code;
+        if (news && !f.dropped) newsSent_[number] = code;
         answers_.push_back(ans);
     }
     void put(int64_t at, uint8_t b) {
@@ -360,6 +356,8 @@ public:
     int64_t pollPeriodUs = 400 * kMs;
     // Chance per millisecond of a command from the user.
     double commandRate = 0;
+    // What happens at a moment (the rows of the cases found by hand).
+    std::vector<std::pair<int64_t, std::function<void()>>> actions;
     std::vector<std::string> failures;
 
     void runFor(int64_t us) {
@@ -391,12 +389,25 @@ public:
         return std::nullopt;
     }
     uint8_t codeOf(const Bytes& m) const { return !station.p50x() && m.size() >= 2 && m[0] == 0x58 ? m[1] : m[0]; }
+    // The number of the first poll that reached the station at or after `t` (0: none).
+    int firstPollAfter(int64_t t) const {
+        const auto& m = station.messages();
+        for (size_t i = 0; i < m.size(); ++i)
+            if (m[i].at >= t && (station.p50x() ? m[i].bytes[0] == 0xCB : m[i].bytes == Bytes{kPoll})) return static_cast<int>(i + 1);
+        return 0;
+    }
+    int pollCode() const { return station.p50x() ? 0xCB : kPoll; }
 
 private:
     // What the rest of the program does as the clock passes: the engine's poll, the user's keys.
     void tick() {
         if (inTick_) return;
         inTick_ = true;
+        for (auto& [at, action] : actions) {
+            if (at > clock_ || !action) continue;
+            std::function<void()> a = std::exchange(action, {});
+            a();
+        }
         while (nextPoll_ <= clock_) {
             if (!(gEmergencyState & 0x10) && gEmergencyState == 0) {
                 queue({kPoll});
@@ -468,11 +479,10 @@ private:
 
     void checkAfterPass(size_t messagesBefore) {
         // No power-off without a real one (and no stop for silence on a station that talks).
-        for (const auto& [reason, at] : stops_) {
-            if (reason == 6 && station.power()) fail("power-off stop without a power-off");
-            if (reason == 7) fail("no-communication stop");
+        for (; stopsChecked_ < stops_.size(); ++stopsChecked_) {
+            if (stops_[stopsChecked_].first == 6 && station.power()) fail("power-off stop without a power-off");
+            if (stops_[stopsChecked_].first == 7) fail("no-communication stop");
         }
-        stops_.erase(std::remove_if(stops_.begin(), stops_.end(), [&](const auto& s) { return s.first != 6 || !station.power(); }), stops_.end());
         const auto& messages = station.messages();
         // The stop: the first message written after the key, within one pass and the time allowed, the
         // speed-0 commands after it.
@@ -524,6 +534,7 @@ private:
     SimPort port_;
     std::optional<CommandStationPass> pass_;
     std::vector<std::pair<int, int64_t>> stops_;
+    size_t stopsChecked_ = 0;
     std::set<int> applied_;
     std::map<uint8_t, int> lastApplied_;
     std::vector<int64_t> keyToLine_;
@@ -581,6 +592,175 @@ TEST(StationLineSimulation, EveryAnswerStaysWithItsMessageUnderRandomFaults) {
             sim.runFor(90'000 * kMs);
             EXPECT_TRUE(sim.failures.empty()) << report(sim);
             EXPECT_GT(sim.appliedMessages().size(), 20u) << "the feedback got through" << (std::getenv("VESTREL_LINE_SIM_TRACE") ? sim.lastTrace() : "");
+        }
+    }
+}
+
+TEST(StationLineSimulation, TheCasesFoundByHand) {
+    // Each row on a punctual station (every answer with news) with one fault made at 1 s, in both
+    // protocols; polls every 0.4 s from 0. Besides the checks after every pass, each row says what must
+    // have reached the model.
+    struct Row {
+        const char* what;
+        std::function<void(Simulation&)> setUp;
+        std::function<void(Simulation&)> check;
+    };
+    const auto fault = [](Simulation& sim, int code, Fault f) { sim.station.scriptFault(static_cast<uint8_t>(code), std::move(f)); };
+    const auto late = [](int64_t us) {
+        Fault f;
+        f.lateUs = us;
+        return f;
+    };
+    const auto dropped = [] {
+        Fault f;
+        f.dropped = true;
+        return f;
+    };
+    const auto strayAtQuestion = [](uint8_t stray) {
+        Fault f;
+        f.before = {stray};
+        f.ownUs = 14 * kMs;  // the station's own answer 13 ms after the stray
+        f.strayGapUs = 13 * kMs;
+        return f;
+    };
+    const auto pollApplied = [](Simulation& sim, int64_t after, const char* which) {
+        const int poll = sim.firstPollAfter(after);
+        ASSERT_NE(poll, 0) << which;
+        EXPECT_TRUE(sim.appliedMessages().count(poll)) << which << " (message " << poll << ")";
+    };
+    // Answers that the station dropped or sent late: the first poll after the fault reaches the line
+    // within two read time-outs of the fault (or at its own time, when that is later).
+    const auto pollResumes = [](Simulation& sim) {
+        for (const Answer& a : sim.station.answers()) {
+            if (!a.fault.dropped) continue;
+            const int poll = sim.firstPollAfter(a.start);
+            ASSERT_NE(poll, 0);
+            const int64_t due = std::max(a.start + 2 * kReadTimeoutUs, (a.start / sim.pollPeriodUs + 1) * sim.pollPeriodUs) + 30 * kMs;
+            EXPECT_LE(sim.station.messages()[static_cast<size_t>(poll - 1)].at, due) << "the poll after the lost answer";
+            EXPECT_TRUE(sim.appliedMessages().count(poll)) << "its news";
+        }
+    };
+    const Bytes xlok{0x58, 0x80, 0x03, 0x00, 0x40, 0x60};
+    const std::vector<Row> rows = {
+        {"two answers each more than a read time-out late, then a poll with news",
+         [&](Simulation& sim) {
+             sim.actions.push_back({1000 * kMs, [&sim, &fault, &late, xlok] {
+                                        fault(sim, 0x80, late(150 * kMs));
+                                        fault(sim, 0x80, late(150 * kMs));
+                                        sim.queue(xlok);
+                                        sim.queue(xlok);
+                                    }});
+         },
+         [&](Simulation& sim) { pollApplied(sim, 1000 * kMs, "the poll after the late answers"); }},
+        {"a poll answer 2.5 s late",
+         [&](Simulation& sim) { sim.actions.push_back({1000 * kMs, [&] { fault(sim, sim.pollCode(), late(2500 * kMs)); }}); },
+         [&](Simulation& sim) {
+             pollApplied(sim, 1000 * kMs, "the late answer");
+             pollApplied(sim, 4000 * kMs, "the poll after it");
+         }},
+        {"a stray 00 as the status is asked, the station's own answer 13 ms later",
+         [&](Simulation& sim) { sim.actions.push_back({1000 * kMs, [&] { fault(sim, 0xA2, strayAtQuestion(0x00)); }}); },
+         [&](Simulation& sim) { pollApplied(sim, 1500 * kMs, "the next poll"); }},
+        {"a stray E1 as the status is asked, the station's own answer 13 ms later",
+         [&](Simulation& sim) { sim.actions.push_back({1000 * kMs, [&] { fault(sim, 0xA2, strayAtQuestion(0xE1)); }}); },
+         [&](Simulation& sim) { pollApplied(sim, 1500 * kMs, "the next poll"); }},
+        {"a stray 00 where the status was due, the station's own answer 0.3 s late",
+         [&](Simulation& sim) {
+             sim.actions.push_back({1000 * kMs, [&] {
+                                        Fault f = strayAtQuestion(0x00);
+                                        f.ownUs = 300 * kMs;
+                                        f.strayGapUs = 299 * kMs;
+                                        fault(sim, 0xA2, f);
+                                    }});
+         },
+         [&](Simulation& sim) { pollApplied(sim, 2000 * kMs, "a poll after it"); }},
+        {"a stray 00 where the status was due, the station's own answer lost",
+         [&](Simulation& sim) {
+             sim.actions.push_back({1000 * kMs, [&] {
+                                        Fault f = strayAtQuestion(0x00);
+                                        f.dropped = true;
+                                        fault(sim, 0xA2, f);
+                                    }});
+         },
+         [&](Simulation& sim) { pollApplied(sim, 2000 * kMs, "a poll after it"); }},
+        {"the stop with 20 locomotives while a status answer is 1.5 s late",
+         [&](Simulation& sim) {
+             sim.actions.push_back({1000 * kMs, [&] { fault(sim, 0xA2, late(1500 * kMs)); }});
+             sim.keys = {1300 * kMs};
+         },
+         [&](Simulation& sim) {
+             ASSERT_EQ(sim.keyToLine().size(), 1u);
+             EXPECT_LE(sim.keyToLine()[0], kKeyToLineUs);
+         }},
+        {"the stop with 20 locomotives after a lost poll answer",
+         [&](Simulation& sim) {
+             sim.actions.push_back({1000 * kMs, [&] { fault(sim, sim.pollCode(), dropped()); }});
+             sim.keys = {1300 * kMs};
+         },
+         [&](Simulation& sim) {
+             ASSERT_EQ(sim.keyToLine().size(), 1u);
+             EXPECT_LE(sim.keyToLine()[0], kKeyToLineUs);
+         }},
+        {"a lost status answer", [&](Simulation& sim) { sim.actions.push_back({1000 * kMs, [&] { fault(sim, 0xA2, dropped()); }}); },
+         pollResumes},
+        {"a lost poll answer", [&](Simulation& sim) { sim.actions.push_back({1000 * kMs, [&] { fault(sim, sim.pollCode(), dropped()); }}); },
+         pollResumes},
+        {"a lost XEvtLok answer", [&](Simulation& sim) { sim.actions.push_back({1000 * kMs, [&] { fault(sim, 0xC9, dropped()); }}); },
+         pollResumes},
+        {"a lost XEvtTrn answer", [&](Simulation& sim) { sim.actions.push_back({1000 * kMs, [&] { fault(sim, 0xCA, dropped()); }}); },
+         pollResumes},
+        {"a lost XLok answer",
+         [&](Simulation& sim) {
+             sim.actions.push_back({1100 * kMs, [&sim, &fault, &dropped, xlok] {
+                                        fault(sim, 0x80, dropped());
+                                        sim.queue(xlok);
+                                    }});
+         },
+         pollResumes},
+        {"a power-off answer that comes 0.3 s late, when the power is back",
+         [&](Simulation& sim) {
+             // The poll at 1.2 s asks the status at once; the station says off and answers late.
+             sim.actions.push_back({1150 * kMs, [&] {
+                                        sim.station.setPower(false);
+                                        fault(sim, 0xA2, late(300 * kMs));
+                                    }});
+             sim.actions.push_back({1230 * kMs, [&] { sim.station.setPower(true); }});
+         },
+         [&](Simulation& sim) {
+             const auto& a = sim.station.answers();
+             EXPECT_TRUE(std::any_of(a.begin(), a.end(), [](const Answer& x) { return x.code == 0xA2 && x.fault.lateUs > 0; }));
+             EXPECT_TRUE(sim.stops().empty()) << "no stop for a power state that came late";
+         }},
+        {"an XEvtLok answer 0.3 s late with a stray byte after it",
+         [&](Simulation& sim) {
+             sim.actions.push_back({1000 * kMs, [&] {
+                                        Fault f = late(300 * kMs);
+                                        f.after = {0x08};
+                                        f.strayGapUs = 1 * kMs;
+                                        fault(sim, 0xC9, f);
+                                    }});
+         },
+         [&](Simulation& sim) {
+             for (const Answer& a : sim.station.answers())
+                 if (a.code == 0xC9 && !a.fault.after.empty())
+                     EXPECT_FALSE(sim.appliedMessages().count(a.message)) << "where it ends cannot be known";
+             pollApplied(sim, 2000 * kMs, "a poll after it");
+         }},
+        {"the station's power is off",
+         [&](Simulation& sim) { sim.actions.push_back({1000 * kMs, [&] { sim.station.setPower(false); }}); },
+         [&](Simulation& sim) {
+             EXPECT_TRUE(std::any_of(sim.stops().begin(), sim.stops().end(), [](const auto& s) { return s.first == 6; }));
+         }},
+    };
+    for (const Row& row : rows) {
+        for (bool p50x : {true, false}) {
+            SCOPED_TRACE(std::string(row.what) + (p50x ? " (P50X)" : " (P50)"));
+            Simulation sim(p50x, 7);
+            sim.station.randomNews = [](uint8_t) { return true; };
+            row.setUp(sim);
+            sim.runFor(6000 * kMs);
+            EXPECT_TRUE(sim.failures.empty()) << report(sim);
+            row.check(sim);
         }
     }
 }
