@@ -741,9 +741,10 @@ TEST(StationLineSimulation, TheCasesFoundByHand) {
                                     }});
          },
          [&](Simulation& sim) {
-             for (const Answer& a : sim.station.answers())
+             for (const Answer& a : sim.station.answers()) {
                  if (a.code == 0xC9 && !a.fault.after.empty())
                      EXPECT_FALSE(sim.appliedMessages().count(a.message)) << "where it ends cannot be known";
+             }
              pollApplied(sim, 2000 * kMs, "a poll after it");
          }},
         {"the station's power is off",
