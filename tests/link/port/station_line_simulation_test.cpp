@@ -742,8 +742,9 @@ TEST(StationLineSimulation, TheCasesFoundByHand) {
          },
          [&](Simulation& sim) {
              for (const Answer& a : sim.station.answers()) {
-                 if (a.code == 0xC9 && !a.fault.after.empty())
+                 if (a.code == 0xC9 && !a.fault.after.empty()) {
                      EXPECT_FALSE(sim.appliedMessages().count(a.message)) << "where it ends cannot be known";
+                 }
              }
              pollApplied(sim, 2000 * kMs, "a poll after it");
          }},
