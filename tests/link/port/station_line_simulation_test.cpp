@@ -645,8 +645,8 @@ TEST(StationLineSimulation, TheCasesFoundByHand) {
         {"two answers each more than a read time-out late, then a poll with news",
          [&](Simulation& sim) {
              sim.actions.push_back({1000 * kMs, [&sim, &fault, &late, xlok] {
-                                        fault(sim, 0x80, late(150 * kMs));
-                                        fault(sim, 0x80, late(150 * kMs));
+                                        fault(sim, 0x80, late(250 * kMs));
+                                        fault(sim, 0x80, late(250 * kMs));
                                         sim.queue(xlok);
                                         sim.queue(xlok);
                                     }});
