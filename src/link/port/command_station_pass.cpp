@@ -149,7 +149,6 @@ bool CommandStationPass::write(SerialPort& port, const P50Message& m, bool probe
     if (sent < m.length || m.reply.kind == ReplyKind::None) return true;
     OwedReply owed = m.reply;
     owed.sentAt = lastWriteAt_;
-    if (owed.kind == ReplyKind::Status) statusAskedAt_ = lastWriteAt_;  // only this one's byte is believed
     owed.inStep = line_.inStep();
     line_.expect(owed, quiet);
     if (line_.owed().size() > kMaxOwed) line_.forgetBefore(line_.owed()[line_.owed().size() - kMaxOwed].sentAt);
@@ -259,9 +258,7 @@ void CommandStationPass::askAfterPoll(SerialPort& port) {
 bool CommandStationPass::checkPower(SerialPort& port) {
     for (int asked = 0; asked < 2; ++asked) {
         status_.reset();
-        const Line line = ask(port, encodeQuery(kXStatus, p50x_));
-        statusAskedAt_ = -1;
-        if (line != Line::InStep) return false;
+        if (ask(port, encodeQuery(kXStatus, p50x_)) != Line::InStep) return false;
         if (!status_ || (*status_ & 0x08)) return true;
         if (stopWaiting() || !line_.inStep()) return false;
     }
@@ -380,7 +377,7 @@ void CommandStationPass::arrived(const uint8_t* bytes, int n) {
 void CommandStationPass::apply(const Reply& r) {
     if (isFeedback(r.owed.kind)) applyFeedback(r);
     else if (isEvents(r.owed.kind)) applyEvents(r);
-    else if (r.owed.kind == ReplyKind::Status && r.owed.inStep && r.owed.sentAt == statusAskedAt_) status_ = r.bytes[0];
+    else if (r.owed.kind == ReplyKind::Status && r.owed.inStep) status_ = r.bytes[0];
 }
 
 // Drops what is waiting and what follows it until the line has been quiet for a while (bounded), and

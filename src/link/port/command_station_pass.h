@@ -114,7 +114,6 @@ private:
     bool questionsDue_ = false;              // a poll went out and its questions were not asked yet
     bool probed_ = false;                    // the line was probed and nothing came since
     std::optional<uint8_t> status_;          // the power state of the status question just asked in step
-    int64_t statusAskedAt_ = -1;             // when it was written
     uint32_t stopsSeen_ = 0;                 // stop commands queued that have gone on the line
     std::atomic<int> overdueReads_{0};
     std::vector<uint16_t> switchedOn_;  // P50X: accessory addresses switched on and not yet off
