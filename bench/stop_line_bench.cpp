@@ -237,42 +237,51 @@ void BM_KeyAndStopToLine(benchmark::State& state) {
     double keyMs = 0, stopMs = 0;
     int rounds = 0;
     const uint8_t poll = 0x82, pollCode = p50x ? 0xCB : 0x82;
+    // Makes the fault: the answer to a speed command, or to the poll or one of its questions, and
+    // returns once the link is waiting for it.
+    const auto makeFault = [&] {
+        const Clock::time_point start = Clock::now();
+        if (fault == Fault::None) return;
+        station.fault(code == 0xCB ? pollCode : code, fault);
+        const uint8_t speed[6] = {0x58, 0x80, 0x07, 0x00, 0x20, 0x60};
+        if (code == 0x80) gCommandQueue.append(speed, 6, false);
+        else gCommandQueue.append(&poll, 1, false);
+        waitFor([&] { return station.received(code == 0xCB ? pollCode : code, start).has_value(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    const auto settle = [&] {
+        waitFor([&] { return gCommandQueue.empty(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault == Fault::Late ? 1600 : 100));
+        waitFor([&] { return station.idle(); });
+        // In step again: a poll and its questions.
+        gCommandQueue.append(&poll, 1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waitFor([&] { return gCommandQueue.empty() && station.idle(); });
+    };
     for (auto _ : state) {
         gCommandQueue.reset();
         gEmergencyState = 0;
         gRunWithTrack = 1;
         putLocosOnTrack(locos);
         Link link(p50x, *port);
-        // In step first: a poll and its questions.
-        gCommandQueue.append(&poll, 1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        waitFor([&] { return gCommandQueue.empty() && station.idle(); });
-        // The fault: the answer to a speed command, or to the poll or one of its questions.
-        const Clock::time_point start = Clock::now();
-        if (fault != Fault::None) {
-            station.fault(code == 0xCB ? pollCode : code, fault);
-            const uint8_t speed[6] = {0x58, 0x80, 0x07, 0x00, 0x20, 0x60};
-            if (code == 0x80) gCommandQueue.append(speed, 6, false);
-            else gCommandQueue.append(&poll, 1, false);
-            waitFor([&] { return station.received(code == 0xCB ? pollCode : code, start).has_value(); });
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the link waits for the answer
-        }
-        // A key: a speed command.
+        settle();
+        // A key (a speed command) while the link waits for the answer that goes wrong.
+        makeFault();
         const Clock::time_point key = Clock::now();
         const uint8_t speed[6] = {0x58, 0x80, 0x01, 0x00, 0x30, 0x60};
         gCommandQueue.append(speed, 6, false);
         waitFor([&] { return station.received(0x80, key).has_value(); });
         keyMs += msSince(key, station.received(0x80, key));
-        // The space bar.
+        settle();
+        // The space bar, likewise.
+        makeFault();
         const Clock::time_point stop = Clock::now();
         emergencyStopAll(1);
         waitFor([&] { return station.received(p50x ? 0xA6 : 0x61, stop).has_value(); });
         stopMs += msSince(stop, station.received(p50x ? 0xA6 : 0x61, stop));
         ++rounds;
         emergencyStopAll(0);
-        waitFor([&] { return gCommandQueue.empty(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(fault == Fault::Late ? 1600 : 100));
-        waitFor([&] { return station.idle(); });
+        settle();
     }
     state.counters["key_ms"] = keyMs / rounds;
     state.counters["stop_ms"] = stopMs / rounds;
