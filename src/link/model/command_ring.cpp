@@ -90,6 +90,8 @@ bool CommandRing::append(const uint8_t* bytes, int length, bool directMode, bool
         p = ringAfter<N>(shape.pieces[i], p);
     }
     ws_ = pack(runOf(ws_), startOf(ws_), end);
+    // Counted before it can be read: a reader that takes it has seen the count.
+    if (bytes[0] == kStopByte) stops_.fetch_add(1, std::memory_order_relaxed);
     writeState_.store(ws_, std::memory_order_release);
     return true;
 }

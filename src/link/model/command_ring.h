@@ -41,6 +41,7 @@ public:
     // Positions that ordinary commands leave free for track-power commands, so that an emergency stop
     // always finds room.
     static constexpr int kPowerReserve = 4;
+    static constexpr uint8_t kStopByte = 0x61;
 
     // --- writer (GUI thread) ---
     // Appends one whole command, or nothing (false) when it does not fit or its length does not match
@@ -57,6 +58,9 @@ public:
     // Where the reader goes on reading.
     int readPos() const;
     bool empty() const { return readPos() == writePos(); }
+    // Stop commands (0x61) appended so far, each counted before it can be read: the reader puts a stop on
+    // the line ahead of the commands queued before it.
+    uint32_t stopsAppended() const { return stops_.load(std::memory_order_acquire); }
     // Byte at a ring position (tests and logs of the writer side).
     uint8_t byteAt(int pos) const { return bytes_[pos]; }
 
@@ -81,6 +85,7 @@ private:
     uint8_t bytes_[kSize] = {};
     std::atomic<uint64_t> writeState_{0};  // run << 32 | run start << 16 | write position
     std::atomic<uint64_t> readState_{0};   // run << 32 | read position
+    std::atomic<uint32_t> stops_{0};
     // Writer side only.
     uint64_t ws_ = 0;
     int lagRead_ = 0;  // where the reader may still read while it has not seen the current run

@@ -16,31 +16,46 @@ constexpr int kCtsChecks = 100;
 constexpr int kPollsBeforeSilence = 10;  // the 11th unanswered poll stops the trains
 constexpr int kMaxDiscard = 50;
 constexpr int kChunk = 64;
-// Reads of one wait for answers: enough for the longest event list at one byte per read.
+// Reads of one wait: enough for the longest event list at one byte per read.
 constexpr int kMaxReads = kMaxReplyRecords * 5 + 16;
-// The line counts as quiet after this long without a byte (more than two byte times at 2400 baud).
+// What a station takes to begin an answer it does not hold back, besides the bytes on the line.
+constexpr int64_t kStationUs = 10000;
+// Drops what nobody asked for in rounds of this long, until a round brings nothing (bounded).
 constexpr int kQuietMs = 10;
 constexpr int kMaxQuietRounds = 100;
+// Owed answers this old are forgotten, and the line keeps at most this many: no station holds an answer
+// back that long, and the readings stay cheap.
+constexpr int64_t kForgetUs = 30'000'000;
+constexpr size_t kMaxOwed = 48;
+// Bytes kept unexplained before they are dropped as noise.
+constexpr size_t kMaxLineBytes = 2048;
 
-int64_t nowUs() {
+int64_t steadyUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-int64_t readTimeoutUs(SerialPort& port) { return int64_t{port.timeouts().readConstant} * 1000; }
-
 bool isFeedback(ReplyKind k) { return k == ReplyKind::SensorEvents || k == ReplyKind::S88Image; }
 bool isEvents(ReplyKind k) { return k == ReplyKind::LocoEvents || k == ReplyKind::AccessoryEvents; }
+bool isPollByte(uint8_t b) { return (b & 0xE0) == kCmdPoll; }
+
+int ceilMs(int64_t us) { return static_cast<int>(std::max<int64_t>((us + 999) / 1000, 1)); }
 
 }  // namespace
 
 CommandStationPass::CommandStationPass(bool p50x, bool cts, CommandStationHooks hooks)
-    : p50x_(p50x), cts_(cts), hooks_(std::move(hooks)) {}
+    : p50x_(p50x), cts_(cts), hooks_(std::move(hooks)) {
+    stopsSeen_ = gCommandQueue.stopsAppended();
+}
+
+int64_t CommandStationPass::now() const { return hooks_.nowUs ? hooks_.nowUs() : steadyUs(); }
 
 bool CommandStationPass::queueEmpty() {
     LinkCommand c;
     return gCommandQueue.peek(c, false) == RingTake::Empty;
 }
+
+bool CommandStationPass::stopWaiting() const { return gCommandQueue.stopsAppended() != stopsSeen_; }
 
 void CommandStationPass::waitForCts(SerialPort& port) {
     LinkCommand next;
@@ -61,10 +76,30 @@ bool CommandStationPass::run(SerialPort& port) {
     }
     hooks_.selectFormat();
     if (cts_) waitForCts(port);
-    collect(port);
+    vestrel::SerialFormat format;
+    if (port.readFormat(format) && format.baud > 0) byteUs_ = 10'000'000 / format.baud;
+    readTimeoutUs_ = std::max<int64_t>(int64_t{port.timeouts().readConstant} * 1000, 1000);
+    readLine(port, false);  // what came meanwhile
 
-    // A poll that waited for the line goes first once the line owes nothing, in the queue's order.
-    if (pendingPoll_ && lineClear()) {
+    if (stopWaiting()) {
+        sendStopAhead(port);
+        return true;
+    }
+
+    // Out of step and quiet: back in step before anything else (a poll waiting, or else once until
+    // the station sends again, so that a silent station is not asked over and over).
+    if (!line_.inStep() && lineQuiet() && (pendingPoll_ || !probed_)) resync(port);
+    if (stopWaiting()) {
+        sendStopAhead(port);
+        return true;
+    }
+    // The questions of a poll whose answer came late follow once the line is back in step.
+    if (questionsDue_ && line_.inStep() && queueEmpty()) {
+        askAfterPoll(port);
+        return true;
+    }
+    // A poll that waited goes first once the line is in step.
+    if (pendingPoll_ && line_.inStep()) {
         const P50Message poll = *pendingPoll_;
         pendingPoll_.reset();
         sendPoll(port, poll, pendingCounted_);
@@ -79,26 +114,17 @@ bool CommandStationPass::run(SerialPort& port) {
         return false;
     }
     if (t == RingTake::Empty) return false;
-
-    const uint8_t first = c.bytes[0];
-    if (first == kCmdStop) gEmergencyState.fetch_or(0x10);
-
-    if (p50x_ && first == kCmdSolenoidsOff) {
-        switchSolenoidsOff(port, c);
+    if (!isPollByte(c.bytes[0])) {
+        sendQueued(port, c, true);
         return true;
     }
     const P50Message m = encodeCommand(c, p50x_, lastTurnout_, hooks_.functionBits);
     if (m.length == 0) return true;
-    if (p50x_ && (first == kCmdAccessoryGreen || first == kCmdAccessoryRed) &&
-        std::find(switchedOn_.begin(), switchedOn_.end(), lastTurnout_) == switchedOn_.end())
-        switchedOn_.push_back(lastTurnout_);
-    if (!m.poll) {
-        sendCommand(port, m);
-    } else if (lineClear()) {
+    if (line_.inStep() || (lineQuiet() && resync(port))) {
         sendPoll(port, m, false);
     } else {
-        // Its answer would come behind the owed ones, which may never come: the poll waits for the line
-        // (a newer one takes the place of one still waiting) and counts as unanswered now.
+        // Its answer could not be told from the owed ones: the poll waits for the line (a newer one takes
+        // the place of one still waiting) and counts as unanswered now.
         pendingPoll_ = m;
         pendingCounted_ = true;
         countUnansweredPoll();
@@ -106,35 +132,91 @@ bool CommandStationPass::run(SerialPort& port) {
     return true;
 }
 
-// A short write goes on with the rest of the same message; a write that sends nothing loses it, and it
-// is owed nothing. Then the answer is awaited for one read time-out at most.
-std::optional<Reply> CommandStationPass::send(SerialPort& port, const P50Message& m) {
-    prepareLine(port);
+// A short write goes on with the rest of the same message; a message not written whole is owed nothing
+// (a write that sends nothing loses it). probe: it is to get the line back in step after a quiet read
+// time-out, answered at once.
+bool CommandStationPass::write(SerialPort& port, const P50Message& m, bool probe) {
+    const bool quiet = probe && lineQuiet();
     int sent = 0;
     while (sent < m.length) {
         const int w = port.write(m.bytes + sent, m.length - sent);
         if (w <= 0) break;
         sent += w;
     }
-    if (sent < m.length || m.reply.kind == ReplyKind::None) return std::nullopt;
+    if (sent == 0) return false;
+    lastWriteAt_ = now();
+    lastLength_ = m.length;
+    if (sent < m.length || m.reply.kind == ReplyKind::None) return true;
     OwedReply owed = m.reply;
-    owed.sentAt = nowUs();
-    line_.owed.push_back(owed);
-    return awaitOwn(port);
+    owed.sentAt = lastWriteAt_;
+    owed.inStep = line_.inStep();
+    line_.expect(owed, quiet);
+    if (line_.owed().size() > kMaxOwed) line_.forgetBefore(line_.owed()[line_.owed().size() - kMaxOwed].sentAt);
+    line_.forgetBefore(lastWriteAt_ - kForgetUs);
+    return true;
 }
 
-void CommandStationPass::sendCommand(SerialPort& port, const P50Message& m) {
-    send(port, m);  // the answer of a command is not evaluated
+// await: the answer is waited for (one read time-out at most) when nothing was owed before it, which
+// paces the station; behind owed answers it could only come after them, and the command goes on at once.
+void CommandStationPass::sendCommand(SerialPort& port, const P50Message& m, bool await) {
+    const bool inStep = line_.inStep();
+    if (write(port, m) && await && inStep) readLine(port, true);
     hooks_.showReply(m.bytes[0], m.length > 1 ? m.bytes[1] : 0);
+}
+
+void CommandStationPass::sendQueued(SerialPort& port, const LinkCommand& c, bool await) {
+    const uint8_t first = c.bytes[0];
+    if (first == kCmdStop) {
+        // Counted before it could be taken: it went on the line ahead of the queue (which marked the
+        // power off then; the stop may have been released since), or goes now.
+        if (stopWaiting()) sendStopAhead(port);
+        return;
+    }
+    if (p50x_ && first == kCmdSolenoidsOff) {
+        switchSolenoidsOff(port, c, await);
+        return;
+    }
+    const P50Message m = encodeCommand(c, p50x_, lastTurnout_, hooks_.functionBits);
+    if (m.length == 0) return;
+    if (p50x_ && (first == kCmdAccessoryGreen || first == kCmdAccessoryRed) &&
+        std::find(switchedOn_.begin(), switchedOn_.end(), lastTurnout_) == switchedOn_.end())
+        switchedOn_.push_back(lastTurnout_);
+    sendCommand(port, m, await);
+}
+
+// The stop goes on the line first, whatever the line still owes, and the commands queued before and
+// after it (the speed-0 commands of the emergency stop among them) follow at once, none waiting for an
+// answer, so that no locomotive sets off again when the power comes back. Polls are dropped: the link
+// holds still while the power is off. The stop commands in the queue have gone ahead with this one.
+void CommandStationPass::sendStopAhead(SerialPort& port) {
+    stopsSeen_ = gCommandQueue.stopsAppended();
+    gEmergencyState.fetch_or(0x10);
+    LinkCommand stop;
+    stop.bytes[0] = kCmdStop;
+    stop.length = 1;
+    sendCommand(port, encodeCommand(stop, p50x_, lastTurnout_, hooks_.functionBits), false);
+    for (int i = 0; i < kCommandQueueSize; ++i) {
+        LinkCommand c;
+        const RingTake t = gCommandQueue.peek(c, false);
+        if (t == RingTake::Overrun) {
+            gCommandQueue.skipAll();
+            hooks_.logError(1);
+            return;
+        }
+        if (t == RingTake::Empty || c.bytes[0] == kCmdGo) return;  // the go waits for the next pass
+        gCommandQueue.commit(c);
+        stopsSeen_ = gCommandQueue.stopsAppended();
+        if (!isPollByte(c.bytes[0])) sendQueued(port, c, false);
+    }
 }
 
 // An XTrnt switches one address, so every address switched on since the last switch-off gets its own
 // off; with none, the last one switched on is switched off again.
-void CommandStationPass::switchSolenoidsOff(SerialPort& port, const LinkCommand& c) {
+void CommandStationPass::switchSolenoidsOff(SerialPort& port, const LinkCommand& c, bool await) {
     if (switchedOn_.empty()) switchedOn_.push_back(lastTurnout_);
     for (uint16_t address : switchedOn_) {
         lastTurnout_ = address;
-        sendCommand(port, encodeCommand(c, true, lastTurnout_, hooks_.functionBits));
+        sendCommand(port, encodeCommand(c, true, lastTurnout_, hooks_.functionBits), await);
     }
     switchedOn_.clear();
 }
@@ -142,15 +224,11 @@ void CommandStationPass::switchSolenoidsOff(SerialPort& port, const LinkCommand&
 // counted: the poll already counted as unanswered while it waited for the line.
 void CommandStationPass::sendPoll(SerialPort& port, const P50Message& m, bool counted) {
     pendingCounted_ = false;
-    const std::optional<Reply> answer = send(port, m);
-    if (!answer) {
-        if (!counted) countUnansweredPoll();
-        return;
-    }
-    unansweredPolls_ = 0;
-    // An answer with more bytes than it may hold cannot tell which of them are the feedback.
-    if (endsHere(port)) applyFeedback(*answer);
-    askAfterPoll(port);
+    questionsDue_ = true;
+    const int64_t before = bytesSeen_;
+    const Line line = ask(port, m);
+    if (bytesSeen_ == before && !counted) countUnansweredPoll();
+    if (line == Line::InStep) askAfterPoll(port);
 }
 
 void CommandStationPass::countUnansweredPoll() {
@@ -162,143 +240,160 @@ void CommandStationPass::countUnansweredPoll() {
     }
 }
 
-// Each question only while no command waits and the line owes nothing: a command goes first, and an
-// answer behind an owed one could not be told from it if that one never came.
+// Each question only while no command waits and the line is in step: a command goes first, and an answer
+// behind an owed one could be confused with it. Once asked, or passed over for a command, they are not
+// owed any more: the next poll brings them again.
 void CommandStationPass::askAfterPoll(SerialPort& port) {
-    if (queueEmpty() && lineClear()) checkPower(port);
-    if (gEmergencyState == 0 && queueEmpty() && lineClear()) askEvents(port, kXEvtLok);
-    if (gEmergencyState == 0 && queueEmpty() && lineClear()) askEvents(port, kXEvtTrn);
+    questionsDue_ = false;
+    const auto free = [&] { return queueEmpty() && line_.inStep() && !stopWaiting(); };
+    if (free() && !checkPower(port)) return;
+    if (gEmergencyState == 0 && free()) ask(port, encodeQuery(kXEvtLok, p50x_));
+    if (gEmergencyState == 0 && free()) ask(port, encodeQuery(kXEvtTrn, p50x_));
 }
 
-// The power state is taken only from a byte that answered its XStatus in time and came alone: a late
-// one is read as its answer and not believed, and whatever follows the byte is dropped until the line is
-// quiet; when something did follow, the link was not in step with the station.
-void CommandStationPass::checkPower(SerialPort& port) {
-    const std::optional<Reply> status = send(port, encodeQuery(kXStatus, p50x_));
-    if (!status) return;
-    hooks_.sleep(kQuietMs);
-    const bool alone = dropUntilQuiet(port) == 0;
-    if (alone && !(status->bytes[0] & 0x08)) hooks_.emergencyStop(6);
+// The power state is taken only from a status question asked in step whose byte came whole and stood
+// alone for as long as the station takes to answer. A power-off is asked once more before the trains
+// stop: a stray byte where the answer was due, with the answer itself lost, reads the same. False when
+// the line did not stay in step.
+bool CommandStationPass::checkPower(SerialPort& port) {
+    for (int asked = 0; asked < 2; ++asked) {
+        status_.reset();
+        if (ask(port, encodeQuery(kXStatus, p50x_)) != Line::InStep) return false;
+        if (!status_ || (*status_ & 0x08)) return true;
+        if (stopWaiting() || !line_.inStep()) return false;
+    }
+    hooks_.emergencyStop(6);
+    return true;
 }
 
-void CommandStationPass::askEvents(SerialPort& port, uint8_t query) {
-    const std::optional<Reply> events = send(port, encodeQuery(query, p50x_));
-    if (events && endsHere(port)) applyEvents(*events);
+// Gets the line back in step once it has been quiet for a read time-out: a status question answered at
+// once shows that the station owes nothing older, since it would have sent that first. A late answer
+// that happens to come just then reads the same, so a second question must find the line in step too:
+// the first one's own answer would come in its way. Their values are not used; true when the line is in
+// step.
+bool CommandStationPass::resync(SerialPort& port) {
+    probed_ = true;
+    if (ask(port, encodeQuery(kXStatus, p50x_), true) != Line::InStep) return false;
+    ask(port, encodeQuery(kXStatus, p50x_));
+    status_.reset();
+    return line_.inStep();
+}
+
+CommandStationPass::Line CommandStationPass::ask(SerialPort& port, const P50Message& m, bool probe) {
+    if (!write(port, m, probe)) return line_.inStep() ? Line::InStep : Line::Owing;
+    return readLine(port, true);
 }
 
 // --- reading the line ---
 
-// Before a message: what came meanwhile is read as the owed answers; when the line owes nothing, what is
-// there came unasked or is too much of an answer, and it is dropped until the line is quiet.
-void CommandStationPass::prepareLine(SerialPort& port) {
-    collect(port);
-    if (lineClear()) dropUntilQuiet(port);
+bool CommandStationPass::lineQuiet() const { return now() - std::max(lastByteAt_, lastWriteAt_) >= readTimeoutUs_; }
+
+// From the end of the last message: the station receives it, begins its answer and sends one byte.
+int64_t CommandStationPass::stationUs() const { return int64_t{lastLength_ + 1} * byteUs_ + kStationUs; }
+
+// Reads the owed answers until the line is back in step (the answers it is sure of applied), or, with
+// wait, until a read time-out passes without a byte; without wait only what has come. Answers with
+// something to evaluate count only once their bytes have stood alone for as long as the station takes
+// to answer, so that a stray byte beside them is seen.
+CommandStationPass::Line CommandStationPass::readLine(SerialPort& port, bool wait) {
+    bool timedOut = false;
+    for (int round = 0; round < kMaxReads && open(); ++round) {
+        takeWaiting(port);
+        if (line_.inStep()) return Line::InStep;
+        if (!line_.owes()) {
+            dropUntilQuiet(port);  // nobody asked for these
+            continue;
+        }
+        const int64_t t = now();
+        // An answer under way does not stop for a read time-out: a reading that ends inside one is dead then.
+        const bool stalled = timedOut || t - lastByteAt_ >= readTimeoutUs_;
+        // A long list under way is read to its end before the readings are weighed.
+        const int needed = line_.stillNeeded();
+        if (needed == 0 || stalled || line_.bytes().size() < 64) {
+            const AnswerLine::Reading r = line_.read(stationUs());
+            const bool midAnswer = r.midAnswer && !stalled;
+            if (r.whole && (r.newestAnswered || r.answeredAtOnce) && !midAnswer) {
+                const bool questions = std::any_of(line_.owed().begin(), line_.owed().end(),
+                                                   [](const OwedReply& o) { return o.kind != ReplyKind::Ack; });
+                const int64_t aloneAt = std::max(lastByteAt_, lastWriteAt_) + stationUs();
+                if (!questions || t >= aloneAt) {
+                    for (const Reply& a : line_.settle(r)) apply(a);
+                    return Line::InStep;
+                }
+                if (!hooks_.sleep(ceilMs(aloneAt - t))) return Line::Owing;
+                continue;
+            }
+            if (!r.whole && !midAnswer) {
+                // Nothing explains the bytes (a byte too many, a garbled or cut answer): they are dropped
+                // and the messages stay owed, since their answers may still come.
+                dropUntilQuiet(port);
+                continue;
+            }
+        }
+        if (!wait || timedOut || stopWaiting()) return stopWaiting() ? Line::Stop : Line::Owing;
+        // One byte at a time: a read that waits for more than has come would stamp them late.
+        if (!readOne(port, 1)) {
+            timedOut = true;
+            overdueReads_.fetch_add(1, std::memory_order_release);
+        }
+    }
+    return line_.inStep() ? Line::InStep : Line::Owing;
 }
 
-// Reads what is waiting as the owed answers, without waiting; late answers are applied.
-void CommandStationPass::collect(SerialPort& port) {
+// Reads what is waiting, without waiting; true when bytes came.
+bool CommandStationPass::takeWaiting(SerialPort& port) {
+    bool any = false;
     uint8_t bytes[kChunk];
-    for (int read = 0; read < kMaxReads && !lineClear(); ++read) {
+    for (int read = 0; read < kMaxReads; ++read) {
         const int waiting = port.bytesWaiting();
         if (waiting <= 0) break;
-        const int got = port.read(bytes, std::min({waiting, bytesStillNeeded(line_), kChunk}));
+        const int got = port.read(bytes, std::min(waiting, kChunk));
         if (got <= 0) break;
-        feed(port, bytes, got, false);
+        arrived(bytes, got);
+        any = true;
     }
-    settle(port, false);
+    return any;
 }
 
-// Reads until the answer to the message just written (the last one owed) has come whole, or a read
-// time-out passed without a byte. Answers owed before it come first and are applied as they come. Each
-// read asks for no more than the oldest owed answer still needs, so it never takes a byte of a later one.
-std::optional<Reply> CommandStationPass::awaitOwn(SerialPort& port) {
+// One read of up to n bytes, waiting at most the read time-out; false when nothing came.
+bool CommandStationPass::readOne(SerialPort& port, int n) {
     uint8_t bytes[kChunk];
-    bool quiet = false;
-    for (int read = 0; read < kMaxReads && !lineClear() && open(); ++read) {
-        const int got = port.read(bytes, std::min(bytesStillNeeded(line_), kChunk));
-        quiet = got <= 0;
-        if (quiet) break;
-        if (std::optional<Reply> own = feed(port, bytes, got, true)) return own;
-    }
-    if (!lineClear()) overdueReads_.fetch_add(1, std::memory_order_release);
-    settle(port, quiet);
-    return std::nullopt;
+    const int got = port.read(bytes, std::min(n, kChunk));
+    if (got <= 0) return false;
+    arrived(bytes, got);
+    return true;
 }
 
-// n bytes read as the owed answers (at most one of them completes). The answer to the message awaited
-// is returned; an earlier one is a late answer and is applied here.
-std::optional<Reply> CommandStationPass::feed(SerialPort& port, const uint8_t* bytes, int n, bool awaitingOwn) {
-    lastByteAt_ = nowUs();
-    ParsedReplies parsed = parseReplies(std::move(line_), bytes, n);
-    line_ = std::move(parsed.line);
-    for (Reply& r : parsed.answers) {
-        if (r.cut) {
-            breakLine(port);
-            return std::nullopt;
-        }
-        if (awaitingOwn && lineClear()) return std::move(r);
-        takeLate(port, r);
-    }
-    return std::nullopt;
+void CommandStationPass::arrived(const uint8_t* bytes, int n) {
+    lastByteAt_ = now();
+    bytesSeen_ += n;
+    unansweredPolls_ = 0;  // the station is there
+    probed_ = false;
+    line_.arrive(bytes, n, lastByteAt_);
+    if (line_.bytes().size() > kMaxLineBytes) line_.dropBytes();
 }
 
-// A late answer carries what it would have carried in time. A late power state is not believed.
-void CommandStationPass::takeLate(SerialPort& port, const Reply& r) {
-    if (isFeedback(r.owed.kind)) {
-        unansweredPolls_ = 0;
-        if (endsHere(port)) applyFeedback(r);
-    } else if (isEvents(r.owed.kind)) {
-        if (endsHere(port)) applyEvents(r);
-    }
+// What an answer carries, once the line is sure whose it is.
+void CommandStationPass::apply(const Reply& r) {
+    if (isFeedback(r.owed.kind)) applyFeedback(r);
+    else if (isEvents(r.owed.kind)) applyEvents(r);
+    else if (r.owed.kind == ReplyKind::Status && r.owed.inStep) status_ = r.bytes[0];
 }
 
-// Gives up owed answers that will not come. The station sends an answer whole: one that stopped midway
-// for a read time-out leaves the line out of step. It answers in order and at once unless it is late:
-// when it sent bytes after a message was written and was then quiet for a read time-out, it answered
-// that message (the count was off by one it never answered). And an answer with nothing at all after
-// its message for kGiveUpReadTimeouts read time-outs is not coming. quietRead: a read just waited its
-// whole time-out in vain.
-void CommandStationPass::settle(SerialPort& port, bool quietRead) {
-    if (lineClear()) return;
-    const int64_t now = nowUs();
-    const int64_t timeout = readTimeoutUs(port);
-    const bool quiet = quietRead || now - lastByteAt_ >= timeout;
-    if (!line_.partial.empty()) {
-        if (quiet) breakLine(port);
-        return;
-    }
-    while (!lineClear()) {
-        const OwedReply& oldest = line_.owed.front();
-        const bool answeredPast = quiet && oldest.sentAt <= lastByteAt_;
-        if (!answeredPast && now - oldest.sentAt < kGiveUpReadTimeouts * timeout) break;
-        line_.owed.pop_front();
-    }
-}
-
-// Nothing that comes now can be told apart: every owed answer is given up and the line emptied.
-void CommandStationPass::breakLine(SerialPort& port) {
-    line_ = {};
-    dropUntilQuiet(port);
-}
-
-// True when nothing follows a whole answer that could not be the next owed one; what follows the last
-// owed answer is dropped to its end, and that answer is not to be used.
-bool CommandStationPass::endsHere(SerialPort& port) { return !lineClear() || dropUntilQuiet(port) == 0; }
-
-// Drops what is waiting and what follows it until the line has been quiet for a while (bounded); how
-// many bytes were dropped. Nothing waiting costs nothing. Only while the line owes nothing.
-int CommandStationPass::dropUntilQuiet(SerialPort& port) {
-    int dropped = 0;
+// Drops what is waiting and what follows it until the line has been quiet for a while (bounded), and
+// the bytes kept unexplained. Nothing waiting costs nothing.
+void CommandStationPass::dropUntilQuiet(SerialPort& port) {
+    line_.dropBytes();
     uint8_t scrap[kMaxDiscard];
-    for (int round = 0; round < kMaxQuietRounds; ++round) {
+    for (int round = 0; round < kMaxQuietRounds && !stopWaiting(); ++round) {
         const int waiting = std::min(port.bytesWaiting(), kMaxDiscard);
         if (waiting <= 0) break;
         const int got = port.read(scrap, waiting);
         if (got <= 0) break;
-        dropped += got;
+        lastByteAt_ = now();
+        bytesSeen_ += got;
         if (!hooks_.sleep(kQuietMs)) break;
     }
-    return dropped;
 }
 
 // --- what answers carry ---

@@ -1,9 +1,9 @@
 #pragma once
 // One pass of the link thread in command-station mode: read the answers that came late, take a queued
-// command, send it in P50 or P50X, read its reply; after a feedback poll read the feedback into the
-// image and ask the command station for its power state and for what its own keyboard changed. Everything outside the port,
-// the queue and the image goes through the hooks, so the pass runs the same in the program (where the
-// hooks reach the GUI thread) and in tests.
+// command (the stop ahead of the rest), send it in P50 or P50X, read its reply; after a feedback poll read
+// the feedback into the image and ask the command station for its power state and for what its own
+// keyboard changed. Everything outside the port, the queue and the image goes through the hooks, so the
+// pass runs the same in the program (where the hooks reach the GUI thread) and in tests.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -30,22 +30,20 @@ struct CommandStationHooks {
     std::function<bool(int ms)> sleep;
     // False once the link closes, which ends a wait for an answer early (none: never).
     std::function<bool()> open;
+    // The pass's clock in microseconds (none: the steady clock); sleep advances it.
+    std::function<int64_t()> nowUs;
 };
 
 // At most this many records of an XEvtLok answer are applied (the 52-byte link buffer); the rest of
 // the list is read up to its end.
 constexpr int kMaxLocoEventRecords = 10;
 
-// The station answers every message in order. The pass keeps what each message sent still owes and
-// reads arriving bytes as those answers: one that comes late is still the answer to its own message and
-// is applied when it comes. No message waits longer than one read time-out for an answer, so an owed
-// answer never holds back the next command or an emergency stop; only the questions whose answers would
-// come behind the owed ones (a feedback poll and the questions after it) wait until the line owes
-// nothing. An owed answer is given up when the station has answered past it (it answered something
-// written after it, then was quiet for a read time-out), when an answer stops midway for a read
-// time-out, or when nothing at all came for kGiveUpReadTimeouts read time-outs.
-constexpr int kGiveUpReadTimeouts = 20;
-
+// What belongs to which message is decided by AnswerLine (link/protocol/p50_replies.h), the one place
+// that keeps the rule. The pass moves the bytes and acts on the answers it is sure of: a command never
+// waits for answers owed to earlier ones; a question (the feedback poll, the power state, the keyboard's
+// events) is asked only while the line is in step; a poll waiting for a line out of step gets it back in
+// step once the line has been quiet for a read time-out, with a status question answered at once; the
+// stop goes on the line ahead of everything queued before it, within one pass.
 class CommandStationPass {
 public:
     // p50x: P50X alone (else P50 with "X" commands); cts: wait while the command station holds CTS low.
@@ -56,36 +54,43 @@ public:
 
     int unansweredPolls() const { return unansweredPolls_; }
     uint16_t lastTurnout() const { return lastTurnout_; }
-    // Nothing owed and no poll waiting for the line (the pass's own thread).
-    bool settled() const { return line_.owed.empty() && !pendingPoll_; }
-    // Reads that gave up before their answer had come whole (read on another thread by tests).
+    // The line is in step and no poll or question waits for it (the pass's own thread).
+    bool settled() const { return line_.inStep() && !pendingPoll_ && !questionsDue_; }
+    // Waits for an answer that ended with a read time-out before the line was back in step (read on
+    // another thread by tests).
     int overdueReads() const { return overdueReads_.load(std::memory_order_acquire); }
 
 private:
+    // How a wait for the line ended.
+    enum class Line { InStep, Owing, Stop };
+
     void waitForCts(vestrel::SerialPort& port);
     bool queueEmpty();
-    bool lineClear() const { return line_.owed.empty(); }
+    bool stopWaiting() const;
+    int64_t now() const;
 
-    // Sends a message and waits for its answer; the answer when it came whole in time.
-    std::optional<Reply> send(vestrel::SerialPort& port, const P50Message& m);
-    void sendCommand(vestrel::SerialPort& port, const P50Message& m);
-    void switchSolenoidsOff(vestrel::SerialPort& port, const LinkCommand& c);
+    // Writes a message whole (a short write goes on with the rest); false when nothing could be written.
+    bool write(vestrel::SerialPort& port, const P50Message& m, bool probe = false);
+    void sendCommand(vestrel::SerialPort& port, const P50Message& m, bool await);
+    void sendQueued(vestrel::SerialPort& port, const LinkCommand& c, bool await);
+    void sendStopAhead(vestrel::SerialPort& port);
+    void switchSolenoidsOff(vestrel::SerialPort& port, const LinkCommand& c, bool await);
     void sendPoll(vestrel::SerialPort& port, const P50Message& m, bool counted);
     void countUnansweredPoll();
     void askAfterPoll(vestrel::SerialPort& port);
-    void checkPower(vestrel::SerialPort& port);
-    void askEvents(vestrel::SerialPort& port, uint8_t query);
+    bool checkPower(vestrel::SerialPort& port);
+    bool resync(vestrel::SerialPort& port);
+    Line ask(vestrel::SerialPort& port, const P50Message& m, bool probe = false);
 
     // Reading the line.
-    void prepareLine(vestrel::SerialPort& port);
-    void collect(vestrel::SerialPort& port);
-    std::optional<Reply> awaitOwn(vestrel::SerialPort& port);
-    std::optional<Reply> feed(vestrel::SerialPort& port, const uint8_t* bytes, int n, bool awaitingOwn);
-    void takeLate(vestrel::SerialPort& port, const Reply& r);
-    void settle(vestrel::SerialPort& port, bool quietRead);
-    void breakLine(vestrel::SerialPort& port);
-    bool endsHere(vestrel::SerialPort& port);
-    int dropUntilQuiet(vestrel::SerialPort& port);
+    Line readLine(vestrel::SerialPort& port, bool wait);
+    bool takeWaiting(vestrel::SerialPort& port);
+    bool readOne(vestrel::SerialPort& port, int n);
+    void arrived(const uint8_t* bytes, int n);
+    void apply(const Reply& r);
+    void dropUntilQuiet(vestrel::SerialPort& port);
+    bool lineQuiet() const;
+    int64_t stationUs() const;
     bool open() const { return !hooks_.open || hooks_.open(); }
 
     // What answers carry.
@@ -97,10 +102,19 @@ private:
     CommandStationHooks hooks_;
     int unansweredPolls_ = 0;
     uint16_t lastTurnout_ = 0;
-    ReplyLine line_;                     // what the messages sent still owe
-    int64_t lastByteAt_ = 0;             // when bytes last came, microseconds on the steady clock
-    std::optional<P50Message> pendingPoll_;  // a poll waiting for the line to owe nothing
-    bool pendingCounted_ = false;        // ... already counted as unanswered
+    AnswerLine line_;
+    int64_t lastByteAt_ = 0;   // microseconds on the pass's clock
+    int64_t lastWriteAt_ = 0;  // when the last message had been written
+    int lastLength_ = 1;       // its length
+    int64_t byteUs_ = 4167;    // one character on the line (10 bits at its baud rate)
+    int64_t readTimeoutUs_ = 100000;
+    int64_t bytesSeen_ = 0;
+    std::optional<P50Message> pendingPoll_;  // a poll waiting for the line to be in step
+    bool pendingCounted_ = false;            // ... already counted as unanswered
+    bool questionsDue_ = false;              // a poll went out and its questions were not asked yet
+    bool probed_ = false;                    // the line was probed and nothing came since
+    std::optional<uint8_t> status_;          // the power state of the status question just asked in step
+    uint32_t stopsSeen_ = 0;                 // stop commands queued that have gone on the line
     std::atomic<int> overdueReads_{0};
     std::vector<uint16_t> switchedOn_;  // P50X: accessory addresses switched on and not yet off
 };

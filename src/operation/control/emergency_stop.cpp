@@ -69,16 +69,28 @@ void release() {
 }
 
 void stopOnGuiThread(int reason) {
+    const bool queueIt = !gRunWithoutTrack || gNetLinkState == 40;
+    // To a command station a stop goes into the queue before the locomotives' speed-0 commands: it must
+    // reach the line first (the link puts it ahead of what was queued before it too), and the speed-0
+    // commands after it keep every locomotive standing when the power comes back. In direct mode the
+    // sender holds still once the booster is off, so the speed-0 packets go first there. The state
+    // first: the link thread drops a stop that it takes while no stop is in force.
+    const bool stopFirst = queueIt && reason >= 1 && reason <= 3 && !directMode();
+    if (stopFirst) {
+        gEmergencyState = emergencyStateFor(reason);
+        applyToQueue(reason);
+    }
     stopAllTrains();
     netQueueRecord(30, 45, 45, 0, 0, gRunWithoutTrack ? 11 : reason);
-    if (gRunWithoutTrack && gNetLinkState != 40) return;
+    if (!queueIt) return;
     if (reason == 0) {
         release();
         return;
     }
-    // The state first: the link thread drops a stop that it takes while no stop is in force.
-    gEmergencyState = emergencyStateFor(reason);
-    applyToQueue(reason);
+    if (!stopFirst) {
+        gEmergencyState = emergencyStateFor(reason);
+        applyToQueue(reason);
+    }
     if (const char* text = messageFor(reason)) showDialogMessage(text, 1);
 }
 

@@ -119,7 +119,11 @@ private:
     };
 
     void stopThread() {
-        stop_ = true;
+        {
+            // Under the lock: the answerer looks at stop_ under it before it sleeps, and would not wake.
+            std::lock_guard<std::mutex> l(m_);
+            stop_ = true;
+        }
         answersChanged_.notify_all();
         if (thread_.joinable()) thread_.join();
         if (answerer_.joinable()) answerer_.join();

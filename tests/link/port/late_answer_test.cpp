@@ -94,6 +94,9 @@ TEST(LateAnswer, CarriesItsNewsToTheModelWhenItComes) {
         {"P50: XEvtLok 1.5 s late", false, 0xC9, 1500, News::Locomotive},
         {"P50: XEvtTrn 0.25 s late", false, 0xCA, 250, News::Turnout},
         {"P50: S88 image 1.5 s late", false, kPollAnswer, 1500, News::Contact},
+        // The questions after a poll are asked once its answer has come, however late.
+        {"P50X: XEvtSen 0.8 s late, the throttle's news asked after it", true, kPollAnswer, 800, News::Locomotive},
+        {"P50: S88 image 0.8 s late, the throttle's news asked after it", false, kPollAnswer, 800, News::Locomotive},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,7 +153,7 @@ TEST(LateAnswer, WhileTheStationWithholdsAnAnswerTheNextCommandAndTheStopReachTh
             EXPECT_TRUE(waitUntil([&] { return received(station, 0x80, p50x, {0x06, 0x00}); }));
             emergencyStopAll(1);
             EXPECT_TRUE(waitUntil([&] { return received(station, p50x ? 0xA6 : 0x61, true); }));
-            EXPECT_FALSE(released) << "both while the answer was still withheld";
+            EXPECT_TRUE(station.answering()) << "both while the station still held the answer back";
 
             released = true;
             ASSERT_TRUE(waitUntil([&] { return !station.answering(); }));
@@ -181,6 +184,9 @@ TEST(LateAnswer, APortThatGoesAwayWhileAnAnswerIsOwedStopsTheTrains) {
         queueCommandByte(pollByte());
         ASSERT_TRUE(waitUntil([&] { return received(link.station, code, p50x); }));
         const int before = link.watch->timeOuts();
+        // A command waits behind the poll: the link is busy writing when the port goes.
+        const uint8_t speed[6] = {0x58, 0x80, 0x05, 0x00, 0x10, 0x60};
+        gCommandQueue.append(speed, 6, false);
         link.station.closeMaster();
         const std::string portGone = "De COM-poort werkt niet meer ! Sluit de stuurpost af en sla indien gewenst de locs op.";
         EXPECT_TRUE(waitUntil([&] { return gEmergencyState == 0x11 && lastDialogMessage() == portGone; }));

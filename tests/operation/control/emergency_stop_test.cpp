@@ -89,9 +89,10 @@ TEST_F(EmergencyStop, EveryReason) {
     };
     const Case cases[] = {
         {0, 1, {kPending, kLocoStop, {0x60}}, 0, ""},
-        {1, 0, {kPending, kLocoStop, {0x61}}, 1, kMsgStop},
-        {2, 0, {kPending, kLocoStop, {0x61}}, 2, ""},
-        {3, 0, {kPending, kLocoStop, {0x61}}, 4, kMsgShort},
+        // The stop before the speed-0 commands, so that it reaches the line first.
+        {1, 0, {kPending, {0x61}, kLocoStop}, 1, kMsgStop},
+        {2, 0, {kPending, {0x61}, kLocoStop}, 2, ""},
+        {3, 0, {kPending, {0x61}, kLocoStop}, 4, kMsgShort},
         {4, 0, {{0x61}}, 8, kMsgStart},
         {5, 0, {}, 0x11, kMsgCom},
         {6, 0, {}, 0x11, "Voeding van de centrale is uit !"},
@@ -142,6 +143,7 @@ TEST_F(EmergencyStop, TheStopGetsThroughAFullQueue) {
     const auto all = drain();
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.back(), Bytes{0x61});
+    EXPECT_EQ(heldSpeedCount(), 1) << "the speed-0 command waits for room behind the stop";
 }
 
 TEST_F(EmergencyStop, FromAWorkerTheStateHoldsAtOnceAndTheRestFollowsOnTheGuiThread) {
