@@ -768,3 +768,34 @@ TEST_F(InputAdmission, TheCloseLeavesTheDirectionQuestionToTheUser) {
 }
 
 }  // namespace
+
+// A speed label held when a question comes: its key repeats on every tick while pressed, but not behind
+// the question; the answer acts on the speed the user saw when the question came.
+TEST_F(InputAdmission, ALabelHeldWhenAQuestionComesRepeatsNothingBehindIt) {
+    startSession();
+    // Locomotive 3 runs in shunting mode (its speed free of the turnouts ahead); its speed label is held.
+    gActiveRow = 0;
+    for (const int k : {Qt::Key_L, Qt::Key_M, Qt::Key_M}) keyOnMain(k);
+    ASSERT_TRUE(gLocsOnTrack[0]->running);
+    ASSERT_EQ(gLocsOnTrack[0]->mode, 0);
+    QLabel* label = frmSchema->lblSnelheid[0];
+    QTest::mousePress(label, Qt::LeftButton);
+    frmSchema->Timer1Timer();
+    const int held = gLocsOnTrack[0]->targetStep;
+    EXPECT_GT(held, 0) << "the held label does not raise the speed";
+    // The other hand leaves the program: the question whether to save the locomotives comes.
+    key(Qt::Key_F12);
+    expectQuestion("Wilt u de locs opslaan in bestand test.loc?");
+    const std::string before = outcome();
+    for (int k = 0; k < 3; ++k) frmSchema->Timer1Timer();
+    EXPECT_EQ(outcome(), before);
+    QTest::mouseRelease(label, Qt::LeftButton);
+    annuleren();
+    EXPECT_EQ(gLocsOnTrack[0]->targetStep, held);
+    // The control post answers again; the locomotive is brought to a stand.
+    keyOnMain(Qt::Key_Up);
+    EXPECT_EQ(gLocsOnTrack[0]->targetStep, held + 1);
+    for (int k = 0; k < 4 && gLocsOnTrack[0]->targetStep > 0; ++k) keyOnMain(Qt::Key_Down);
+    EXPECT_EQ(gLocsOnTrack[0]->targetStep, 0);
+    expectNothingPending();
+}
