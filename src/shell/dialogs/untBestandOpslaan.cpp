@@ -159,10 +159,18 @@ void TfrmBestandOpslaan::btnNeenClick() {
     close();
 }
 
+void TfrmBestandOpslaan::standInFrontOf(uint32_t mode, int dialog) {
+    behindMode_ = mode;
+    behindDialog_ = dialog;
+}
+
 void TfrmBestandOpslaan::FormClose() {
+    const uint32_t mode = behindMode_;
+    const int dialog = behindDialog_;
+    standInFrontOf(0, 0);
     if (gActiveDialog != kSaveQuestion) return;
-    gEditMode = 0;
-    gActiveDialog = 0;
+    gEditMode = mode;
+    gActiveDialog = dialog;
 }
 
 void TfrmBestandOpslaan::showEvent(QShowEvent* event) {

@@ -25,6 +25,9 @@ public:
     void btnAnnulerenClick() { close(); }
     void FormClose();
     const std::string& tekst() const { return tekst_; }
+    // The question stands in front of a window that still waits for its own answer (the close asks over
+    // it): cancelled, it gives that window back its pending mode and dialog.
+    void standInFrontOf(uint32_t mode, int dialog);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,6 +41,8 @@ private:
     // The action the question was asked for: its answer goes on with it whatever the main window did
     // meanwhile.
     uint32_t mode_ = 0;
+    uint32_t behindMode_ = 0;
+    int behindDialog_ = 0;
 };
 
 extern TfrmBestandOpslaan* frmBestandOpslaan;

@@ -42,6 +42,7 @@
 #include "shell/config/messages.h"
 #include "shell/model/schema_state.h"
 #include "shell/model/settings.h"
+#include "shell/dialogs/untBestandOpslaan.h"
 #include "shell/dialogs/untInfo.h"
 #include "shell/window/widget_colours.h"
 #include "steps/dialogs/untStappen.h"
@@ -228,9 +229,17 @@ bool TfrmSchema::FormCloseQuery() {
         if (!frmStappen->newProgramMayGo()) return false;
         frmStappen->close();
     }
+    // A window that waits for its own answer keeps its action when the user cancels the question below.
+    const uint32_t waitingMode = gEditMode;
+    const int waitingDialog = gActiveDialog;
+    const auto askOverWaitingWindow = [waitingMode, waitingDialog] {
+        if (frmBestandOpslaan && frmBestandOpslaan->isVisible() && waitingDialog != 0 &&
+            gActiveDialog != waitingDialog)
+            frmBestandOpslaan->standInFrontOf(waitingMode, waitingDialog);
+    };
     switch (closeQueryAction()) {
-        case 1: controlPostCommand(1008, gActiveRow); return false;
-        case 2: dispatchEditorCommand(1008); return false;
+        case 1: controlPostCommand(1008, gActiveRow); askOverWaitingWindow(); return false;
+        case 2: dispatchEditorCommand(1008); askOverWaitingWindow(); return false;
         default: return true;
     }
 }

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -798,4 +799,56 @@ TEST_F(InputAdmission, ALabelHeldWhenAQuestionComesRepeatsNothingBehindIt) {
     for (int k = 0; k < 4 && gLocsOnTrack[0]->targetStep > 0; ++k) keyOnMain(Qt::Key_Down);
     EXPECT_EQ(gLocsOnTrack[0]->targetStep, 0);
     expectNothingPending();
+}
+
+// The close request over a window that waits, its question cancelled: the window still waits with its own
+// action, takes its picks and its answer as without the close, and the program answers afterwards. (The
+// close may end the editor's tool behind an element dialog: that tool is not the dialog's answer.)
+TEST_F(InputAdmission, TheCloseCancelledLeavesTheWaitingWindowItsAction) {
+    const std::vector<Waiter> all = waiters();
+    const auto state = [] { return std::regex_replace(outcome(), std::regex(" running \\d+"), ""); };
+    const struct {
+        const char* window;
+        const char* answer;
+        std::function<void()> pick;  // what the user does in the window before answering it
+    } rows[] = {
+        {"the route window", "Annuleren", [] { clickAt(block2); }},
+        {"Gegevens blok", "OK", [] {}},
+        {"the track's dialog", "Annuleren", [] {}},
+        {"Nieuw Bestand", "OK", [] {}},
+        {"Bestand openen", "ander.vtl", [] {}},
+    };
+    for (const auto& r : rows) {
+        const Waiter* w = nullptr;
+        const Answer* a = nullptr;
+        for (const Waiter& x : all)
+            if (std::string(x.name) == r.window) w = &x;
+        ASSERT_NE(w, nullptr) << r.window;
+        for (const Answer& x : w->answers)
+            if (std::string(x.name) == r.answer) a = &x;
+        ASSERT_NE(a, nullptr) << r.answer;
+        std::string expected[2];
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(std::string(r.window) + " / " + r.answer + (closed ? " / close cancelled" : ""));
+            w->open();
+            if (::testing::Test::HasFatalFailure()) return;
+            // The layout changed, so that the close asks.
+            gDirtyFlags |= 2;
+            const std::string before = state();
+            if (closed) {
+                menusAsBefore();
+                frmSchema->mnuAfsluiten->trigger();
+                expectQuestion("Wilt u de spoorbaan opslaan ?");
+                annuleren();
+                EXPECT_EQ(state(), before) << "the cancelled close left the window otherwise";
+            }
+            r.pick();
+            expected[closed] = state();
+            a->give();
+            expected[closed] += "\n" + state();
+            expectAnswering();
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        EXPECT_EQ(expected[1], expected[0]) << r.window << " / " << r.answer;
+    }
 }
