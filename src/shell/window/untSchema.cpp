@@ -1,6 +1,7 @@
 #include "shell/window/untSchema.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -229,13 +230,17 @@ bool TfrmSchema::FormCloseQuery() {
         if (!frmStappen->newProgramMayGo()) return false;
         frmStappen->close();
     }
-    // A window that waits for its own answer keeps its action when the user cancels the question below.
+    // A window that waits for its own answer, and that the question below leaves open, keeps its action
+    // when the user cancels that question.
     const uint32_t waitingMode = gEditMode;
     const int waitingDialog = gActiveDialog;
-    const auto askOverWaitingWindow = [waitingMode, waitingDialog] {
-        if (frmBestandOpslaan && frmBestandOpslaan->isVisible() && waitingDialog != 0 &&
+    QList<QPointer<QWidget>> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w != frmBestandOpslaan && w->isVisible()) open.append(w);
+    const auto askOverWaitingWindow = [open, waitingMode, waitingDialog] {
+        if (frmBestandOpslaan && frmBestandOpslaan->isVisible() && !open.isEmpty() && waitingDialog != 0 &&
             gActiveDialog != waitingDialog)
-            frmBestandOpslaan->standInFrontOf(waitingMode, waitingDialog);
+            frmBestandOpslaan->standInFrontOf(open, waitingMode, waitingDialog);
     };
     switch (closeQueryAction()) {
         case 1: controlPostCommand(1008, gActiveRow); askOverWaitingWindow(); return false;

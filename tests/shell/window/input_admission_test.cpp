@@ -37,6 +37,7 @@
 #include "layout/frame/render.h"
 #include "layout/layout_builder.h"
 #include "layout/model/layout_model.h"
+#include "operation/dialogs/untLok.h"
 #include "operation/dialogs/untTijd.h"
 #include "operation/dialogs/untTraject.h"
 #include "operation/model/train_model.h"
@@ -851,4 +852,18 @@ TEST_F(InputAdmission, TheCloseCancelledLeavesTheWaitingWindowItsAction) {
         }
         EXPECT_EQ(expected[1], expected[0]) << r.window << " / " << r.answer;
     }
+    // During a session the close's question closes the locomotive's placing window itself: cancelled, the
+    // question gives back nothing, and nothing is left pending.
+    startSession();
+    menusAsBefore();
+    frmSchema->mnuLocToevoegen->trigger();
+    ASSERT_TRUE(frmLok->isVisible());
+    menusAsBefore();
+    frmSchema->mnuAfsluiten->trigger();
+    expectQuestion("Wilt u de locs opslaan in bestand test.loc?");
+    EXPECT_FALSE(frmLok->isVisible());
+    annuleren();
+    EXPECT_EQ(gEditMode, 0u);
+    EXPECT_EQ(gActiveDialog, 0);
+    expectAnswering();
 }
