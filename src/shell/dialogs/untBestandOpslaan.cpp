@@ -159,10 +159,21 @@ void TfrmBestandOpslaan::btnNeenClick() {
     close();
 }
 
+void TfrmBestandOpslaan::standInFrontOf(const QList<QPointer<QWidget>>& windows, uint32_t mode, int dialog) {
+    behind_ = windows;
+    behindMode_ = mode;
+    behindDialog_ = dialog;
+}
+
 void TfrmBestandOpslaan::FormClose() {
+    bool giveBack = !behind_.isEmpty();
+    for (const QPointer<QWidget>& w : behind_) giveBack = giveBack && w && w->isVisible();
+    const uint32_t mode = behindMode_;
+    const int dialog = behindDialog_;
+    standInFrontOf({}, 0, 0);
     if (gActiveDialog != kSaveQuestion) return;
-    gEditMode = 0;
-    gActiveDialog = 0;
+    gEditMode = giveBack ? mode : 0;
+    gActiveDialog = giveBack ? dialog : 0;
 }
 
 void TfrmBestandOpslaan::showEvent(QShowEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 // The save question: asked before an action would drop unsaved changes of the layout or of the
 // locomotive data (a new or other file, a session start or stop, leaving the program).
+#include <QList>
+#include <QPointer>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +27,9 @@ public:
     void btnAnnulerenClick() { close(); }
     void FormClose();
     const std::string& tekst() const { return tekst_; }
+    // The question stands in front of a window that still waits for its own answer (the close asks over
+    // it): cancelled while the windows open then all still show, it gives back their pending mode and dialog.
+    void standInFrontOf(const QList<QPointer<QWidget>>& windows, uint32_t mode, int dialog);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,6 +43,9 @@ private:
     // The action the question was asked for: its answer goes on with it whatever the main window did
     // meanwhile.
     uint32_t mode_ = 0;
+    QList<QPointer<QWidget>> behind_;
+    uint32_t behindMode_ = 0;
+    int behindDialog_ = 0;
 };
 
 extern TfrmBestandOpslaan* frmBestandOpslaan;

@@ -324,6 +324,9 @@ void TfrmInstellingen::FormShow(bool withSender) {
     chboPosV->setChecked(s.chboKortsluitbeveiliging == 2);
     (s.radbtnP50X ? radbtnP50X : radbtnP50_P50X)->setChecked(true);
     chboVarWissel->setChecked(gTurnoutSizeMode != 0);
+    shownScale_ = cboSchaal->currentIndex();
+    shownZoom_ = cboZoom->currentIndex();
+    shownSizeMode_ = chboVarWissel->isChecked();
     const std::pair<QCheckBox*, uint8_t> boxes[] = {
         {chboVisuNummer, s.chboVisuNummer},         {chboVisuSectie, s.chboVisuSectie},
         {chboCyclus46ms, s.chboCyclus46ms},         {chboAchtergrondbeeld, s.chboAchtergrondbeeld},
@@ -510,9 +513,9 @@ void TfrmInstellingen::btnOKClick() {
     s.chboBeeldTransparant = checked(chboBeeldTransparant);
     s.chboBeeldVaag = checked(chboBeeldVaag);
     // 7. Zoom, scale and turnout size.
-    const char zoom = chosen(cboZoom, '1', gZoomDigit);
-    const char scale = chosen(cboSchaal, '1', gScaleDigit);
-    const uint8_t sizeMode = checked(chboVarWissel);
+    const char zoom = cboZoom->currentIndex() == shownZoom_ ? gZoomDigit : chosen(cboZoom, '1', gZoomDigit);
+    const char scale = cboSchaal->currentIndex() == shownScale_ ? gScaleDigit : chosen(cboSchaal, '1', gScaleDigit);
+    const uint8_t sizeMode = chboVarWissel->isChecked() == shownSizeMode_ ? gTurnoutSizeMode : checked(chboVarWissel);
     // Locked controls (a session runs, or this is a client) keep the layout's scale whatever they show.
     const bool scaleFree = cboSchaal->isEnabled();
     if (scaleFree && (zoom != gZoomDigit || scale != gScaleDigit || sizeMode != gTurnoutSizeMode)) {

@@ -127,6 +127,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The layout's scale, zoom and turnout size as the boxes showed them: OK keeps what the layout has
+    // then in a box the user left as shown (the main window may have opened another layout meanwhile).
+    int shownScale_ = -1;
+    int shownZoom_ = -1;
+    bool shownSizeMode_ = false;
     void build();
     void buildAlgemeen();
     void buildReeleMode();

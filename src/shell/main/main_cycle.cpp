@@ -42,7 +42,13 @@ void enableControlPostMenu(bool enabled) {
 // tick; the programming sequencer steps also during an emergency stop.
 void runSessionTick() {
     if (gEmergencyState == 0) {
-        if (gPendingKey) controlPostCommand(gPendingKey, gActiveRow);
+        if (gPendingKey) {
+            // A label held when a question came repeats nothing behind it: the hold ends there.
+            if (inputAdmitted({InputKind::Command, gPendingKey}))
+                controlPostCommand(gPendingKey, gActiveRow);
+            else
+                gPendingKey = 0;
+        }
         try {
             if (gNetLinkState == 40)
                 runTrainsCycleClient();

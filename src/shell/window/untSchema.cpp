@@ -1,6 +1,7 @@
 #include "shell/window/untSchema.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -43,6 +44,7 @@
 #include "shell/config/messages.h"
 #include "shell/model/schema_state.h"
 #include "shell/model/settings.h"
+#include "shell/dialogs/untBestandOpslaan.h"
 #include "shell/dialogs/untInfo.h"
 #include "shell/window/widget_colours.h"
 #include "steps/dialogs/untStappen.h"
@@ -229,9 +231,21 @@ bool TfrmSchema::FormCloseQuery() {
         if (!frmStappen->newProgramMayGo()) return false;
         frmStappen->close();
     }
+    // A window that waits for its own answer, and that the question below leaves open, keeps its action
+    // when the user cancels that question.
+    const uint32_t waitingMode = gEditMode;
+    const int waitingDialog = gActiveDialog;
+    QList<QPointer<QWidget>> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w != frmBestandOpslaan && w->isVisible()) open.append(w);
+    const auto askOverWaitingWindow = [open, waitingMode, waitingDialog] {
+        if (frmBestandOpslaan && frmBestandOpslaan->isVisible() && !open.isEmpty() && waitingDialog != 0 &&
+            gActiveDialog != waitingDialog)
+            frmBestandOpslaan->standInFrontOf(open, waitingMode, waitingDialog);
+    };
     switch (closeQueryAction()) {
-        case 1: controlPostCommand(1008, gActiveRow); return false;
-        case 2: dispatchEditorCommand(1008); return false;
+        case 1: controlPostCommand(1008, gActiveRow); askOverWaitingWindow(); return false;
+        case 2: dispatchEditorCommand(1008); askOverWaitingWindow(); return false;
         default: return true;
     }
 }

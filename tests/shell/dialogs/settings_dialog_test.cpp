@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include "layout/editor/editor_dispatch.h"
+#include "layout/files/layout_file.h"
 #include "layout/model/layout_model.h"
 #include "link/dialogs/untComVrij.h"
 #include "network/model/net_config_file.h"
@@ -24,6 +26,7 @@
 #include "shell/config/messages.h"
 #include "shell/config/settings_pages.h"
 #include "shell/config_fixture.h"
+#include "shell/dialogs/untBestandOpenen.h"
 #include "shell/dialogs/untBevestig.h"
 #include "shell/dialogs/untInstellingen.h"
 #include "shell/main/session.h"
@@ -457,6 +460,46 @@ TEST_F(SettingsDialog, TheServerAddressIsTypedInItsMask) {
     NetConfig config;
     ASSERT_TRUE(readNetConfigFile(kNetConfigFileName, config));
     EXPECT_EQ(config.address, "10.1.2.3");
+}
+
+// Opened over one layout and answered after the main window opened another: OK keeps the scale, zoom and
+// turnout size of the layout that now stands, unless the user chose others in the dialog.
+TEST_F(SettingsDialog, OkAfterAnotherLayoutWasOpenedKeepsThatLayoutsScale) {
+    addTrack();
+    gScaleDigit = '7';
+    gZoomDigit = '2';
+    gLayoutFileName = "ander.vtl";
+    ASSERT_EQ(saveLayoutFile(), 1);
+    gScaleDigit = '5';
+    gZoomDigit = '1';
+    gLayoutFileName = "baan.vtl";
+    ASSERT_EQ(saveLayoutFile(), 1);
+    gDirtyFlags = 0;
+    frmSchema->FormActivate();
+    TfrmInstellingen& d = open();
+    ASSERT_EQ(d.cboSchaal->currentIndex(), 4);
+    frmSchema->mnuOpenen->trigger();
+    ASSERT_TRUE(frmBestandOpenen->isVisible());
+    QListWidget* list = frmBestandOpenen->FileListBox1;
+    const auto found = list->findItems("ander.vtl", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+    ASSERT_TRUE(processUntil([] { return !frmBestandOpenen->isVisible(); }));
+    ASSERT_EQ(gLayoutFileName, "ander.vtl");
+    ASSERT_EQ(gScaleDigit, '7');
+    const auto end = gTracks[0]->points[1];
+    std::string asked;
+    whenModal([&asked](QWidget* modal) {
+        if (modal != frmBevestig) return;
+        asked = frmBevestig->tekst();
+        frmBevestig->btnNee->click();
+    });
+    d.btnOK->click();
+    EXPECT_EQ(asked, "");
+    EXPECT_EQ(gScaleDigit, '7');
+    EXPECT_EQ(gZoomDigit, '2');
+    EXPECT_EQ(gTracks[0]->points[1].x, end.x);
+    EXPECT_EQ(gDirtyFlags, 0);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "layout/frame/render.h"
 #include "layout/layout_builder.h"
 #include "layout/model/layout_model.h"
+#include "operation/dialogs/untLok.h"
 #include "operation/dialogs/untTijd.h"
 #include "operation/dialogs/untTraject.h"
 #include "operation/model/train_model.h"
@@ -768,3 +770,100 @@ TEST_F(InputAdmission, TheCloseLeavesTheDirectionQuestionToTheUser) {
 }
 
 }  // namespace
+
+// A speed label held when a question comes: its key repeats on every tick while pressed, but not behind
+// the question; the answer acts on the speed the user saw when the question came.
+TEST_F(InputAdmission, ALabelHeldWhenAQuestionComesRepeatsNothingBehindIt) {
+    startSession();
+    // Locomotive 3 runs in shunting mode (its speed free of the turnouts ahead); its speed label is held.
+    gActiveRow = 0;
+    for (const int k : {Qt::Key_L, Qt::Key_M, Qt::Key_M}) keyOnMain(k);
+    ASSERT_TRUE(gLocsOnTrack[0]->running);
+    ASSERT_EQ(gLocsOnTrack[0]->mode, 0);
+    QLabel* label = frmSchema->lblSnelheid[0];
+    QTest::mousePress(label, Qt::LeftButton);
+    frmSchema->Timer1Timer();
+    const int held = gLocsOnTrack[0]->targetStep;
+    EXPECT_GT(held, 0) << "the held label does not raise the speed";
+    // The other hand leaves the program: the question whether to save the locomotives comes.
+    key(Qt::Key_F12);
+    expectQuestion("Wilt u de locs opslaan in bestand test.loc?");
+    const std::string before = outcome();
+    for (int k = 0; k < 3; ++k) frmSchema->Timer1Timer();
+    EXPECT_EQ(outcome(), before);
+    QTest::mouseRelease(label, Qt::LeftButton);
+    annuleren();
+    EXPECT_EQ(gLocsOnTrack[0]->targetStep, held);
+    // The control post answers again; the locomotive is brought to a stand.
+    keyOnMain(Qt::Key_Up);
+    EXPECT_EQ(gLocsOnTrack[0]->targetStep, held + 1);
+    for (int k = 0; k < 4 && gLocsOnTrack[0]->targetStep > 0; ++k) keyOnMain(Qt::Key_Down);
+    EXPECT_EQ(gLocsOnTrack[0]->targetStep, 0);
+    expectNothingPending();
+}
+
+// The close request over a window that waits, its question cancelled: the window still waits with its own
+// action, takes its picks and its answer as without the close, and the program answers afterwards. (The
+// close may end the editor's tool behind an element dialog: that tool is not the dialog's answer.)
+TEST_F(InputAdmission, TheCloseCancelledLeavesTheWaitingWindowItsAction) {
+    const std::vector<Waiter> all = waiters();
+    const auto state = [] { return std::regex_replace(outcome(), std::regex(" running \\d+"), ""); };
+    const struct {
+        const char* window;
+        const char* answer;
+        std::function<void()> pick;  // what the user does in the window before answering it
+    } rows[] = {
+        {"the route window", "Annuleren", [] { clickAt(block2); }},
+        {"Gegevens blok", "OK", [] {}},
+        {"the track's dialog", "Annuleren", [] {}},
+        {"Nieuw Bestand", "OK", [] {}},
+        {"Bestand openen", "ander.vtl", [] {}},
+    };
+    for (const auto& r : rows) {
+        const Waiter* w = nullptr;
+        const Answer* a = nullptr;
+        for (const Waiter& x : all)
+            if (std::string(x.name) == r.window) w = &x;
+        ASSERT_NE(w, nullptr) << r.window;
+        for (const Answer& x : w->answers)
+            if (std::string(x.name) == r.answer) a = &x;
+        ASSERT_NE(a, nullptr) << r.answer;
+        std::string expected[2];
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(std::string(r.window) + " / " + r.answer + (closed ? " / close cancelled" : ""));
+            w->open();
+            if (::testing::Test::HasFatalFailure()) return;
+            // The layout changed, so that the close asks.
+            gDirtyFlags |= 2;
+            const std::string before = state();
+            if (closed) {
+                menusAsBefore();
+                frmSchema->mnuAfsluiten->trigger();
+                expectQuestion("Wilt u de spoorbaan opslaan ?");
+                annuleren();
+                EXPECT_EQ(state(), before) << "the cancelled close left the window otherwise";
+            }
+            r.pick();
+            expected[closed] = state();
+            a->give();
+            expected[closed] += "\n" + state();
+            expectAnswering();
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        EXPECT_EQ(expected[1], expected[0]) << r.window << " / " << r.answer;
+    }
+    // During a session the close's question closes the locomotive's placing window itself: cancelled, the
+    // question gives back nothing, and nothing is left pending.
+    startSession();
+    menusAsBefore();
+    frmSchema->mnuLocToevoegen->trigger();
+    ASSERT_TRUE(frmLok->isVisible());
+    menusAsBefore();
+    frmSchema->mnuAfsluiten->trigger();
+    expectQuestion("Wilt u de locs opslaan in bestand test.loc?");
+    EXPECT_FALSE(frmLok->isVisible());
+    annuleren();
+    EXPECT_EQ(gEditMode, 0u);
+    EXPECT_EQ(gActiveDialog, 0);
+    expectAnswering();
+}
