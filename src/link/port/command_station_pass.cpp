@@ -168,8 +168,11 @@ void CommandStationPass::sendQueued(SerialPort& port, const LinkCommand& c, bool
     const uint8_t first = c.bytes[0];
     if (first == kCmdStop) {
         // Counted before it could be taken: it went on the line ahead of the queue (which marked the
-        // power off then; the stop may have been released since), or goes now.
-        if (stopWaiting()) sendStopAhead(port);
+        // power off then; the stop may have been released since), or goes now. A stop queued before
+        // this pass began counting (the stop of a session's start, queued while the link thread was
+        // still starting) was never put on the line: it goes now if it is still in force.
+        const uint8_t state = gEmergencyState.load();
+        if (stopWaiting() || (state != 0 && !(state & 0x10))) sendStopAhead(port);
         return;
     }
     if (p50x_ && first == kCmdSolenoidsOff) {

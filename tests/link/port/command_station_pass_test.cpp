@@ -292,6 +292,30 @@ TEST(CommandStationPass, ALostPortStopsTheTrains) {
     EXPECT_EQ(rig.calls.stops.size(), 1u);
 }
 
+// A session with track control queues its stop as the link thread starts: the stop may be in the queue
+// before the thread's pass exists. It still reaches the line, and a stop released before it was taken
+// does not.
+TEST(CommandStationPass, AStopQueuedBeforeThePassBeganGoesOnTheLine) {
+    for (bool p50x : {false, true}) {
+        for (bool released : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (p50x ? "P50X" : "P50") << (released ? ", released" : ""));
+            gCommandQueue.reset();
+            gEmergencyState = 8;  // the state goes first, then the stop into the queue
+            queue({0x61});
+            if (released) gEmergencyState = 0;
+            ScriptedSerialPort port;
+            Calls calls;
+            CommandStationPass pass(p50x, false, hooksFor(calls));
+            pass.run(port);
+            const Bytes stop = p50x ? Bytes{0xA6} : Bytes{0x61};
+            EXPECT_EQ(port.written(), released ? Bytes{} : stop);
+            EXPECT_TRUE(gCommandQueue.empty());
+            gCommandQueue.reset();
+            gEmergencyState = 0;
+        }
+    }
+}
+
 TEST(CommandStationPass, CtsHeldLowStopsTheTrainsAfterAHundredChecks) {
     gCommandQueue.reset();
     gEmergencyState = 0;
