@@ -271,6 +271,23 @@ void giveStoredPlace(const BlockRec* block);
 // For each entry of `places` the table index of its record now, -1 when the record is gone.
 std::vector<int> tableIndexesOf(const std::vector<const BlockRec*>& places);
 
+// The locomotive file names a train's connection by its 1-based index in the connection table as it was
+// when that file was last read against the tables or written (the layout file's own table, or the one a
+// session saved its locomotives with). A new table ("Verbindingen genereren") numbers its ways anew: a
+// train keeps the way between the same two block records, in the same direction and over the same
+// turnouts in the same positions, or no connection where that way is gone.
+// The records of gConnections in table order.
+std::vector<const ConnectionRec*> connectionsInTableOrder();
+// Notes `table` as the locomotive file now names it, its blocks by their places in `places`.
+void noteStoredConnections(const std::vector<const BlockRec*>& places, const std::vector<const ConnectionRec*>& table);
+// How many connections the locomotive file may name (the table's count when none was noted).
+int storedConnectionCount();
+// For each connection the locomotive file may name, the index in `table` of the same way (-1 none), with
+// `places` the order the noted places refer to; when none was noted, the file names the records of
+// gConnections.
+std::vector<int> connectionIndexesOfStored(const std::vector<const BlockRec*>& places,
+                                           const std::vector<const ConnectionRec*>& table);
+
 // Frees every record of the seven element tables and the connections.
 void clearElementTables();
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "layout/frame/render.h"
+#include "layout/model/layout_file_format.h"
 #include "layout/model/scale.h"
 #include "layout/editor/turntable_operation.h"
 #include "link/protocol/track_packets.h"
@@ -213,6 +214,7 @@ int saveLocoFile() {
         return 0;
     }
     notePlacesAhead(placesBefore, storedBlockOrder().size());
+    noteStoredConnections(storedBlockOrder(), connectionsInTableOrder());  // as the file names them
     gLocoDataModified = 0;
     return 1;
 }
@@ -466,8 +468,9 @@ int loadLocoFile(int flag) {
     // Without a layout's scale no position or length can be converted: nothing goes on the track.
     if (!lengthScaleKnown()) flag = 1;
     const std::vector<const BlockRec*> places = storedBlockOrder();
-    LocoFileContent c = parseLocoFile(bytes, flag, static_cast<int>(places.size()));
+    LocoFileContent c = parseLocoFile(bytes, flag, static_cast<int>(places.size()), storedConnectionCount());
     const std::vector<size_t> takenOff = fitToTables(c, tableIndexesOf(places));
+    fitConnectionsToTable(c, connectionIndexesOfStored(places, connectionsInTableOrder()));
     const std::string blocksGone = takenOff.empty() ? std::string() : blocksGoneMessage(c, takenOff);
     if (c.status == LocoFileStatus::BadZoom) {
         redrawSchema(1);
@@ -491,14 +494,19 @@ int loadLocoFile(int flag) {
 void followStoredBlockOrder(const std::vector<const BlockRec*>& before) {
     gPlacesAhead.erase(gLocoFileName);  // read against `before` here, places ahead and all
     if (gStoredBlocks != blocksInTableOrder()) return;  // the layout file was copied, not written from the tables
+    // The connections as the layout file just written holds them: the file names a train's way there.
+    const std::vector<const ConnectionRec*> written = writableConnections();
+    const auto nowWritten = [&] { noteStoredConnections(gStoredBlocks, written); };
     const std::string path = vestrel::resolvePath(gLocoFileName);
     std::vector<uint8_t> bytes;
-    if (!vestrel::fileExists(gLocoFileName) || !vestrel::readWholeFile(path, bytes)) return;
-    LocoFileContent c = parseLocoFile(bytes, 0, static_cast<int>(before.size()));
+    if (!vestrel::fileExists(gLocoFileName) || !vestrel::readWholeFile(path, bytes)) return nowWritten();
+    LocoFileContent c = parseLocoFile(bytes, 0, static_cast<int>(before.size()), storedConnectionCount());
     // A file that does not read against the layout it was written with is left to the loader's message.
-    if (c.status != LocoFileStatus::Ok || c.runState != RunStateStatus::Ok) return;
+    if (c.status != LocoFileStatus::Ok || c.runState != RunStateStatus::Ok) return nowWritten();
     const std::vector<int> tableIndex = tableIndexesOf(before);
-    if (fitsTables(c, tableIndex)) return;
+    // A train's connection follows its way into the table as it stands (none where the way is gone).
+    const bool waysMoved = fitConnectionsToTable(c, connectionIndexesOfStored(before, written));
+    if (!waysMoved && fitsTables(c, tableIndex)) return nowWritten();
     const std::vector<size_t> takenOff = fitToTables(c, tableIndex);
     if (c.version < 5 && lengthScaleKnown())
         for (auto* wagons : allWagonsOf(c))
@@ -507,6 +515,7 @@ void followStoredBlockOrder(const std::vector<const BlockRec*>& before) {
         showDialogMessage(cannotOpen(), 1);
         return;
     }
+    nowWritten();
     if (!takenOff.empty()) showDialogMessage(blocksGoneMessage(c, takenOff), 1);
 }
 
