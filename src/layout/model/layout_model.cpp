@@ -127,6 +127,20 @@ std::vector<int> connectionIndexesOfStored(const std::vector<const BlockRec*>& p
     return out;
 }
 
+std::vector<int> storedIndexesOfConnections(const std::vector<const BlockRec*>& places) {
+    std::vector<int> out;
+    for (const ConnectionRec* c : gConnections) {
+        if (!gStoredWays) {
+            out.push_back(static_cast<int>(out.size()));
+            continue;
+        }
+        const StoredWay way = wayOf(*c, places);
+        const auto at = std::find_if(gStoredWays->begin(), gStoredWays->end(), [&](const StoredWay& w) { return sameWay(w, way); });
+        out.push_back(at == gStoredWays->end() ? -1 : static_cast<int>(at - gStoredWays->begin()));
+    }
+    return out;
+}
+
 void clearElementTables() {
     gStoredBlocks.clear();
     gStoredWays.reset();

@@ -82,9 +82,12 @@ int32_t blockInFile(int32_t oneBased, const std::vector<int>& fileIndex) {
     return fileIndex[static_cast<size_t>(oneBased - 1)] + 1;
 }
 
-LocoLinks locoLinksInFile(const LocoRec& loco, const std::vector<int>& fileIndex) {
+// `fileConnection`: for each connection of the table its index in the layout file's table (-1 none).
+LocoLinks locoLinksInFile(const LocoRec& loco, const std::vector<int>& fileIndex, const std::vector<int>& fileConnection) {
     LocoLinks l = locoLinksOf(loco);
     l.head.block = blockInFile(l.head.block, fileIndex);
+    if (l.connection >= 1 && l.connection <= static_cast<int32_t>(fileConnection.size()))
+        l.connection = fileConnection[static_cast<size_t>(l.connection - 1)] + 1;
     return l;
 }
 
@@ -96,7 +99,10 @@ WagonLinks wagonLinksInFile(const WagonRec& wagon, const std::vector<int>& fileI
 }
 
 void writeTrains(ByteWriter& w, const std::vector<int>& fileIndex) {
-    for (const LocoRec* loco : gLocs) encodeLoco(w, *loco, locoLinksInFile(*loco, fileIndex));
+    // A train names its way in the layout file's table; a way that file does not hold yet (a session on
+    // a layout changed since) is none: the train stands still without a way.
+    const std::vector<int> fileConnection = storedIndexesOfConnections(storedBlockOrder());
+    for (const LocoRec* loco : gLocs) encodeLoco(w, *loco, locoLinksInFile(*loco, fileIndex, fileConnection));
     for (const LocoRec* loco : gLocs) w.bytes(loco->speedTable.data(), kSpeedTableSize);
     int coupled = 0;
     for (const LocoRec* loco : gLocs)
@@ -214,7 +220,6 @@ int saveLocoFile() {
         return 0;
     }
     notePlacesAhead(placesBefore, storedBlockOrder().size());
-    noteStoredConnections(storedBlockOrder(), connectionsInTableOrder());  // as the file names them
     gLocoDataModified = 0;
     return 1;
 }
@@ -526,7 +531,7 @@ void cutLocoFilesBackToTheirLayout(bool tell) {
         const std::string path = vestrel::resolvePath(name);
         std::vector<uint8_t> bytes;
         if (!vestrel::readWholeFile(path, bytes)) continue;
-        LocoFileContent c = parseLocoFile(bytes, 0, static_cast<int>(places.filePlaces));
+        LocoFileContent c = parseLocoFile(bytes, 0, static_cast<int>(places.filePlaces), storedConnectionCount());
         if (c.status != LocoFileStatus::Ok || c.runState != RunStateStatus::Ok) continue;
         std::vector<int> kept(places.filePlaces, -1);  // the layout file's places stay where they are
         for (size_t i = 0; i < places.layoutPlaces && i < kept.size(); ++i) kept[i] = static_cast<int>(i);

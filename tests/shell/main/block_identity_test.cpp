@@ -261,6 +261,8 @@ private:
 
     // A train given a connection keeps the way between the same blocks through the same turnouts when
     // the table is generated anew, or has none where that way is gone (it stands still without a way).
+    // The locomotive file names ways of its layout file's table: a way given in a session on a layout
+    // changed since, that the layout file does not hold, is none.
     void expectWaysKept() {
         for (const LocoRec* l : gLocs) {
             const auto way = ways_.find(l->number);
@@ -270,14 +272,14 @@ private:
                 continue;
             }
             bool wayExists = false;
-            for (const ConnectionRec* c : gConnections) wayExists = wayExists || wayOf(*c) == way->second;
+            for (const ConnectionRec* c : gConnections) wayExists = wayExists || (way->second && wayOf(*c) == way->second);
             if (!wayExists) {
                 EXPECT_EQ(l->connection, nullptr) << "locomotive " << l->number << " travels a way that is gone";
                 ways_.erase(way);
                 continue;
             }
             ASSERT_NE(l->connection, nullptr) << "locomotive " << l->number << " lost the way it was given";
-            EXPECT_TRUE(wayOf(*l->connection) == way->second) << "locomotive " << l->number << " travels another way";
+            EXPECT_TRUE(wayOf(*l->connection) == *way->second) << "locomotive " << l->number << " travels another way";
         }
     }
 
@@ -386,6 +388,9 @@ private:
         ASSERT_EQ(loadLayoutFile(), 1);
         fileBlocks_ = gBlockCount;
         fileConnections_ = gConnectionCount;
+        fileWays_.clear();
+        for (const ConnectionRec* c : gConnections)
+            if (const auto way = wayOf(*c)) fileWays_.insert(*way);
     }
 
     // The locomotive file's run state reads against the blocks and connections of the layout file last
@@ -470,6 +475,7 @@ private:
             LocoRec* l = gLocsOnTrack[0];
             takeLocoOffTrack(l);
             where_[l->number] = std::nullopt;
+            ways_.erase(l->number);
             if (placeLocoOnBlock(l, drawn) && putLocoOnTrack(l)) where_[l->number] = standsOn(*l);
             ASSERT_TRUE(where_[l->number]) << "locomotive " << l->number << " could not be put on the drawn block";
         });
@@ -484,7 +490,7 @@ private:
             if (!way) return;
             LocoRec* l = gLocsOnTrack[0];
             l->connection = gConnections[gConnectionCount - 1];
-            ways_[l->number] = *way;
+            ways_[l->number] = fileWays_.count(*way) ? way : std::nullopt;
         });
     }
 
@@ -527,7 +533,8 @@ private:
     const Layout& layout_;
     std::mt19937 random_;
     std::map<int, std::optional<BlockKey>> where_;
-    std::map<int, WayKey> ways_;  // the way each train was given, while it keeps one
+    std::map<int, std::optional<WayKey>> ways_;  // the way each train was given (none: none expected)
+    std::set<WayKey> fileWays_;                    // the ways of the layout file last read or written
     int steps_ = 0;
     int drawn_ = 0;
     int copies_ = 0;
@@ -608,6 +615,10 @@ TEST(BlockIdentity, ReportedSequences) {
          {{S::GiveConnection}, {S::DeleteBlock, 6}, {S::Generate}, {S::Session}, {S::Undo}, {S::Generate}, {S::Save}}},
         {"a train given the last connection, a block deleted, saved without generating", kSample,
          {{S::GiveConnection}, {S::DeleteBlock, 2}, {S::Save}}},
+        {"a block deleted, connections generated, a train given the last connection, opened without saving", kSample,
+         {{S::DeleteBlock, 6}, {S::Generate}, {S::GiveConnection}, {S::OpenWithoutSaving}}},
+        {"a block deleted, connections generated, a train given the last connection, opened without saving", kDemo,
+         {{S::DeleteBlock, 29}, {S::Generate}, {S::GiveConnection}, {S::OpenWithoutSaving}}},
         {"a train given the last connection, connections generated, saved under another name", kDemo,
          {{S::GiveConnection}, {S::DeleteBlock, 29}, {S::Generate}, {S::SaveAs}, {S::Open}}},
         {"a block deleted and undone, renumbered, sorted, saved", kDemo,
