@@ -179,6 +179,7 @@ int loadLayoutImage(const std::vector<uint8_t>& bytes) {
     relinkDoubleTurnouts();
     if (im.version < 8) applyTrailerSettings(im);
     gStoredBlocks = blocksInTableOrder();
+    noteStoredConnections(gStoredBlocks, connectionsInTableOrder());
     return 1;
 }
 

@@ -169,14 +169,14 @@ std::vector<const TurntableRec*> writableTurntables() {
     return out;
 }
 
+}  // namespace
+
 std::vector<const ConnectionRec*> writableConnections() {
     std::vector<const ConnectionRec*> out;
     for (const ConnectionRec* c : gConnections)
         if (gBlocks.indexOfLinked(c->from) >= 0 && gBlocks.indexOfLinked(c->to) >= 0) out.push_back(c);
     return out;
 }
-
-}  // namespace
 
 std::vector<uint8_t> writeLayoutImage() {
     const auto turntables = writableTurntables();

@@ -55,3 +55,5 @@ bool readLayoutImage(const std::vector<uint8_t>& bytes, LayoutFileImage& image);
 // turntables whose track is not in gTracks (left over from an edit, unusable) are not written, so that
 // every file written can be read back.
 std::vector<uint8_t> writeLayoutImage();
+// The connections that file holds, in its order.
+std::vector<const ConnectionRec*> writableConnections();

@@ -252,7 +252,8 @@ constexpr const char* kNoNameLayout = "geennaam.vtl";
 // the record at its place or, where that record is gone, off the track.
 // Empty when the tables did not come from a file or were emptied since (the table order is then the
 // order); a place is null once its block was deleted; places after the layout file's blocks name blocks
-// drawn since that a train stood on when the locomotive file was written.
+// drawn since that a train stood on when the locomotive file was written. A train's connection is kept
+// the same way, by the places of its two blocks (noteStoredConnections).
 extern std::vector<const BlockRec*> gStoredBlocks;
 // The records of gBlocks in table order.
 std::vector<const BlockRec*> blocksInTableOrder();
@@ -270,6 +271,27 @@ void restoreStoredBlock(const BlockRec* block, int place);
 void giveStoredPlace(const BlockRec* block);
 // For each entry of `places` the table index of its record now, -1 when the record is gone.
 std::vector<int> tableIndexesOf(const std::vector<const BlockRec*>& places);
+
+// The records of gConnections in table order.
+std::vector<const ConnectionRec*> connectionsInTableOrder();
+
+// The locomotive file names a train's connection by its 1-based index in the connection table of the
+// layout file beside it, as it was last read or written. A new table ("Verbindingen genereren") numbers
+// its ways anew: a train keeps the way between the same two block records, in the same direction and over
+// the same turnouts in the same positions, or no connection where that way is gone (it stands still
+// without a way).
+// Notes `table` as the layout file now holds it, its blocks by their places in `places`.
+void noteStoredConnections(const std::vector<const BlockRec*>& places, const std::vector<const ConnectionRec*>& table);
+// How many connections the locomotive file may name (the table's count when none was noted).
+int storedConnectionCount();
+// For each connection the locomotive file may name, the index in `table` of the same way (-1 none), with
+// `places` the order the noted places refer to; when none was noted, the file names the records of
+// gConnections.
+std::vector<int> connectionIndexesOfStored(const std::vector<const BlockRec*>& places,
+                                           const std::vector<const ConnectionRec*>& table);
+// The other way round: for each record of gConnections the index of the same way among those noted, -1
+// none; the table index when none was noted.
+std::vector<int> storedIndexesOfConnections(const std::vector<const BlockRec*>& places);
 
 // Frees every record of the seven element tables and the connections.
 void clearElementTables();

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "layout/frame/render.h"
+#include "layout/model/layout_file_format.h"
 #include "layout/model/scale.h"
 #include "layout/editor/turntable_operation.h"
 #include "link/protocol/track_packets.h"
@@ -81,9 +82,12 @@ int32_t blockInFile(int32_t oneBased, const std::vector<int>& fileIndex) {
     return fileIndex[static_cast<size_t>(oneBased - 1)] + 1;
 }
 
-LocoLinks locoLinksInFile(const LocoRec& loco, const std::vector<int>& fileIndex) {
+// `fileConnection`: for each connection of the table its index in the layout file's table (-1 none).
+LocoLinks locoLinksInFile(const LocoRec& loco, const std::vector<int>& fileIndex, const std::vector<int>& fileConnection) {
     LocoLinks l = locoLinksOf(loco);
     l.head.block = blockInFile(l.head.block, fileIndex);
+    if (l.connection >= 1 && l.connection <= static_cast<int32_t>(fileConnection.size()))
+        l.connection = fileConnection[static_cast<size_t>(l.connection - 1)] + 1;
     return l;
 }
 
@@ -95,7 +99,10 @@ WagonLinks wagonLinksInFile(const WagonRec& wagon, const std::vector<int>& fileI
 }
 
 void writeTrains(ByteWriter& w, const std::vector<int>& fileIndex) {
-    for (const LocoRec* loco : gLocs) encodeLoco(w, *loco, locoLinksInFile(*loco, fileIndex));
+    // A train names its way in the layout file's table; a way that file does not hold yet (a session on
+    // a layout changed since) is none: the train stands still without a way.
+    const std::vector<int> fileConnection = storedIndexesOfConnections(storedBlockOrder());
+    for (const LocoRec* loco : gLocs) encodeLoco(w, *loco, locoLinksInFile(*loco, fileIndex, fileConnection));
     for (const LocoRec* loco : gLocs) w.bytes(loco->speedTable.data(), kSpeedTableSize);
     int coupled = 0;
     for (const LocoRec* loco : gLocs)
@@ -466,8 +473,9 @@ int loadLocoFile(int flag) {
     // Without a layout's scale no position or length can be converted: nothing goes on the track.
     if (!lengthScaleKnown()) flag = 1;
     const std::vector<const BlockRec*> places = storedBlockOrder();
-    LocoFileContent c = parseLocoFile(bytes, flag, static_cast<int>(places.size()));
+    LocoFileContent c = parseLocoFile(bytes, flag, static_cast<int>(places.size()), storedConnectionCount());
     const std::vector<size_t> takenOff = fitToTables(c, tableIndexesOf(places));
+    fitConnectionsToTable(c, connectionIndexesOfStored(places, connectionsInTableOrder()));
     const std::string blocksGone = takenOff.empty() ? std::string() : blocksGoneMessage(c, takenOff);
     if (c.status == LocoFileStatus::BadZoom) {
         redrawSchema(1);
@@ -491,14 +499,19 @@ int loadLocoFile(int flag) {
 void followStoredBlockOrder(const std::vector<const BlockRec*>& before) {
     gPlacesAhead.erase(gLocoFileName);  // read against `before` here, places ahead and all
     if (gStoredBlocks != blocksInTableOrder()) return;  // the layout file was copied, not written from the tables
+    // The connections as the layout file just written holds them: the file names a train's way there.
+    const std::vector<const ConnectionRec*> written = writableConnections();
+    const auto nowWritten = [&] { noteStoredConnections(gStoredBlocks, written); };
     const std::string path = vestrel::resolvePath(gLocoFileName);
     std::vector<uint8_t> bytes;
-    if (!vestrel::fileExists(gLocoFileName) || !vestrel::readWholeFile(path, bytes)) return;
-    LocoFileContent c = parseLocoFile(bytes, 0, static_cast<int>(before.size()));
+    if (!vestrel::fileExists(gLocoFileName) || !vestrel::readWholeFile(path, bytes)) return nowWritten();
+    LocoFileContent c = parseLocoFile(bytes, 0, static_cast<int>(before.size()), storedConnectionCount());
     // A file that does not read against the layout it was written with is left to the loader's message.
-    if (c.status != LocoFileStatus::Ok || c.runState != RunStateStatus::Ok) return;
+    if (c.status != LocoFileStatus::Ok || c.runState != RunStateStatus::Ok) return nowWritten();
     const std::vector<int> tableIndex = tableIndexesOf(before);
-    if (fitsTables(c, tableIndex)) return;
+    // A train's connection follows its way into the table as it stands (none where the way is gone).
+    const bool waysMoved = fitConnectionsToTable(c, connectionIndexesOfStored(before, written));
+    if (!waysMoved && fitsTables(c, tableIndex)) return nowWritten();
     const std::vector<size_t> takenOff = fitToTables(c, tableIndex);
     if (c.version < 5 && lengthScaleKnown())
         for (auto* wagons : allWagonsOf(c))
@@ -507,6 +520,7 @@ void followStoredBlockOrder(const std::vector<const BlockRec*>& before) {
         showDialogMessage(cannotOpen(), 1);
         return;
     }
+    nowWritten();
     if (!takenOff.empty()) showDialogMessage(blocksGoneMessage(c, takenOff), 1);
 }
 
@@ -517,7 +531,7 @@ void cutLocoFilesBackToTheirLayout(bool tell) {
         const std::string path = vestrel::resolvePath(name);
         std::vector<uint8_t> bytes;
         if (!vestrel::readWholeFile(path, bytes)) continue;
-        LocoFileContent c = parseLocoFile(bytes, 0, static_cast<int>(places.filePlaces));
+        LocoFileContent c = parseLocoFile(bytes, 0, static_cast<int>(places.filePlaces), storedConnectionCount());
         if (c.status != LocoFileStatus::Ok || c.runState != RunStateStatus::Ok) continue;
         std::vector<int> kept(places.filePlaces, -1);  // the layout file's places stay where they are
         for (size_t i = 0; i < places.layoutPlaces && i < kept.size(); ++i) kept[i] = static_cast<int>(i);

@@ -219,12 +219,12 @@ bool wagonsOnLayout(const std::vector<StoredWagon>& wagons, int blockPlaces) {
 }
 
 // Everything the trains stand on and travel by must exist in the layout, and at most 20 trains stand.
-bool trainsOnLayout(const LocoFileContent& c, int blockPlaces) {
+bool trainsOnLayout(const LocoFileContent& c, int blockPlaces, int connections) {
     int onTrack = 0;
     for (const StoredLoco& l : c.locos) {
         if (l.links.head.block == 0) continue;
         ++onTrack;
-        if (!linksWithin(l.links.head, blockPlaces) || !inRange(l.links.connection, gConnectionCount)) return false;
+        if (!linksWithin(l.links.head, blockPlaces) || !inRange(l.links.connection, connections)) return false;
         if (!wagonsOnLayout(l.front, blockPlaces) || !wagonsOnLayout(l.rear, blockPlaces)) return false;
     }
     return onTrack <= kMaxLocsOnTrack && wagonsOnLayout(c.loose, blockPlaces);
@@ -234,7 +234,7 @@ bool trainsOnLayout(const LocoFileContent& c, int blockPlaces) {
 
 LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag) { return parseLocoFile(bytes, flag, gBlockCount); }
 
-LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag, int blockPlaces) {
+LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag, int blockPlaces, int connections) {
     LocoFileContent c;
     ByteReader r(bytes);
     c.version = readVersion(r);
@@ -256,7 +256,7 @@ LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag, int b
     c.status = LocoFileStatus::Ok;
     c.runState = readRunStateSections(r, c.version, blockPlaces, c.run);
     if (c.runState == RunStateStatus::Ok &&
-        (!runStateIndexesValid(c.run, static_cast<int>(c.locos.size())) || !trainsOnLayout(c, blockPlaces)))
+        (!runStateIndexesValid(c.run, static_cast<int>(c.locos.size())) || !trainsOnLayout(c, blockPlaces, connections < 0 ? gConnectionCount : connections)))
         c.runState = RunStateStatus::Damaged;
     return c;
 }
@@ -383,4 +383,15 @@ std::vector<size_t> fitToTables(LocoFileContent& c, const std::vector<int>& tabl
     if (c.runState == RunStateStatus::Ok)
         fitRunState(c.run, c.version, tableIndexOfPlace, blockCount < 0 ? gBlockCount : blockCount, off);
     return takenOff;
+}
+
+bool fitConnectionsToTable(LocoFileContent& c, const std::vector<int>& tableIndexOfStored) {
+    bool changed = false;
+    for (StoredLoco& l : c.locos) {
+        const int32_t k = l.links.connection;
+        if (k < 1 || k > static_cast<int32_t>(tableIndexOfStored.size())) continue;
+        l.links.connection = tableIndexOfStored[static_cast<size_t>(k - 1)] + 1;
+        changed = changed || l.links.connection != k;
+    }
+    return changed;
 }

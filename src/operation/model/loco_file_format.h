@@ -78,7 +78,8 @@ struct LocoFileContent {
 // the layout file it was written with (gStoredBlocks): blockPlaces of them (the table's count when not
 // given). Checked against the layout as it is now in everything else.
 LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag);
-LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag, int blockPlaces);
+// `connections`: how many connections the file may name (the table's count when -1).
+LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag, int blockPlaces, int connections = -1);
 
 // Fits a file read against the places of a block order to the tables as they are now: every block link
 // becomes the table index of the record at its place (tableIndexOfPlace, -1 where that record is gone); a
@@ -88,6 +89,10 @@ LocoFileContent parseLocoFile(const std::vector<uint8_t>& bytes, int flag, int b
 // indexes in c.locos of the locomotives it took off the track. `blockCount`: the blocks the run state
 // then names (the table's count when -1).
 std::vector<size_t> fitToTables(LocoFileContent& c, const std::vector<int>& tableIndexOfPlace, int blockCount = -1);
+
+// Gives each locomotive's connection (1-based) the table index of the same way now,
+// tableIndexOfStored[index - 1] + 1, or none (0) where that way is gone. True when any index changed.
+bool fitConnectionsToTable(LocoFileContent& c, const std::vector<int>& tableIndexOfStored);
 
 // The speed-step counts a locomotive may have: 14, 27, 28 or 126.
 bool validLocoSpeedSteps(int n);

@@ -166,14 +166,8 @@ protected:
         showDialogMessage("", 3);
     }
     void TearDown() override {
-        gStoredBlocks.clear();
         clearTrainTables();
-        gConnections.clear();
-        gTurntables.clear();
-        gSignals.clear();
-        gTurnouts.clear();
-        gTracks.clear();
-        gBlocks.clear();
+        clearElementTables();
         std::fill(std::begin(gFormulaVars), std::end(gFormulaVars), 0.0f);
     }
     static int load(const Bytes& file) {
@@ -335,6 +329,7 @@ TEST_F(LocoFile, BlocksAreNamedByTheirPlaceInTheLayoutFile) {
             gBlocks[i]->state = 0;
         }
         gStoredBlocks = blocksInTableOrder();  // as the layout file was read
+        noteStoredConnections(gStoredBlocks, connectionsInTableOrder());
         for (int i = 0; i < gBlockCount; ++i) gBlocks[i]->number = k.edited[static_cast<size_t>(i)];
         sortBlocksByNumber();
         ASSERT_NE(blocksInTableOrder(), inFile);
@@ -619,6 +614,7 @@ TEST_F(LocoFile, EveryVersionFollowsTheLayoutFileWrittenAfterAnEdit) {
             TearDown();
             SetUp();
             gStoredBlocks = blocksInTableOrder();  // as the layout file was read
+            noteStoredConnections(gStoredBlocks, connectionsInTableOrder());
             ASSERT_EQ(load(f.bytes), 1);
             ASSERT_EQ(lastDialogMessage(), "");
             Standing expected = standing();
@@ -658,6 +654,7 @@ TEST_F(LocoFile, EveryVersionFollowsTheLayoutFileWrittenAfterAnEdit) {
 // that follows puts the train on it.
 TEST_F(LocoFile, ATrainOnABlockDrawnSinceTheLayoutFileStaysOnIt) {
     gStoredBlocks = blocksInTableOrder();  // as the layout file was read
+    noteStoredConnections(gStoredBlocks, connectionsInTableOrder());
     ASSERT_EQ(load(FullFile{}.build()), 1);
     LocoRec* three = gLocs[0];
     ASSERT_EQ(three->number, 3);

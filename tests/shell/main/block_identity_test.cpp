@@ -21,6 +21,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "layout/dialogs/untEerstePunt.h"
 #include "layout/dialogs/untSektie.h"
@@ -64,6 +65,21 @@ BlockKey keyOf(const BlockRec& b) {
     for (int i = 0; i <= b.sections && i <= kMaxSections; ++i) k.emplace_back(b.points[i].x, b.points[i].y);
     std::sort(k.begin(), k.end());
     return k;
+}
+
+// A connection as the test knows it: its blocks, its direction and its turnouts by their centres with the
+// positions they take; none while one of its blocks is deleted.
+using WayKey = std::tuple<BlockKey, BlockKey, char, std::vector<std::tuple<int32_t, int32_t, char>>>;
+
+std::optional<WayKey> wayOf(const ConnectionRec& c) {
+    if (!c.from || !c.to) return std::nullopt;
+    std::vector<std::tuple<int32_t, int32_t, char>> turnouts;
+    for (int i = 0; i < kConnectionTurnouts; ++i) {
+        if (!c.turnouts[i] && !c.positions[i]) continue;
+        if (!c.turnouts[i]) return std::nullopt;
+        turnouts.emplace_back(c.turnouts[i]->centre.x, c.turnouts[i]->centre.y, c.positions[i]);
+    }
+    return WayKey{keyOf(*c.from), keyOf(*c.to), c.direction, turnouts};
 }
 
 BlockRec* blockWithKey(const BlockKey& k) {
@@ -125,14 +141,14 @@ const Layout kSampleVersionZero{"sample, version-0 locomotive file", "voorbeeld.
 
 enum class Step {
     Renumber, Swap, Generate, DeleteBlock, DeleteSignal, Undo, Redo, Draw, Save, SaveAs, Open, Session,
-    TrainOntoDrawn, OpenWithoutSaving, LeaveWithoutSaving, Count
+    TrainOntoDrawn, OpenWithoutSaving, LeaveWithoutSaving, GiveConnection, Count
 };
 
 const char* stepName(Step s) {
     static const char* const names[] = {"renumber", "swap", "generate", "delete block", "delete signal", "undo",
                                         "redo", "draw", "save", "save as", "open", "session",
                                         "a train onto the block drawn last", "open without saving",
-                                        "leave without saving"};
+                                        "leave without saving", "a train given the last connection"};
     return names[static_cast<int>(s)];
 }
 
@@ -189,6 +205,7 @@ public:
             case Step::TrainOntoDrawn: trainOntoDrawn(); break;
             case Step::OpenWithoutSaving: openWithoutSaving(); break;
             case Step::LeaveWithoutSaving: leaveWithoutSaving(); break;
+            case Step::GiveConnection: giveConnection(); break;
             case Step::Count: break;
         }
         closeMessage();
@@ -196,7 +213,7 @@ public:
     }
 
     Move randomMove() {
-        static const int weights[] = {3, 2, 2, 3, 2, 4, 2, 2, 3, 1, 2, 2, 1, 1, 0};  // leaving ends a sequence
+        static const int weights[] = {3, 2, 2, 3, 2, 4, 2, 2, 3, 1, 2, 2, 1, 1, 0, 2};  // leaving ends a sequence
         std::discrete_distribution<int> d(std::begin(weights), std::end(weights));
         return {static_cast<Step>(d(random_))};
     }
@@ -238,6 +255,32 @@ private:
         }
         expectNamed(message, gone);
         for (int number : gone) where_[number] = std::nullopt;
+        expectWaysKept();
+        EXPECT_EQ(message.find("Er is een fout"), std::string::npos) << message;
+    }
+
+    // A train given a connection keeps the way between the same blocks through the same turnouts when
+    // the table is generated anew, or has none where that way is gone (it stands still without a way).
+    // The locomotive file names ways of its layout file's table: a way given in a session on a layout
+    // changed since, that the layout file does not hold, is none.
+    void expectWaysKept() {
+        for (const LocoRec* l : gLocs) {
+            const auto way = ways_.find(l->number);
+            if (way == ways_.end()) continue;
+            if (!standsOn(*l)) {
+                ways_.erase(way);
+                continue;
+            }
+            bool wayExists = false;
+            for (const ConnectionRec* c : gConnections) wayExists = wayExists || (way->second && wayOf(*c) == way->second);
+            if (!wayExists) {
+                EXPECT_EQ(l->connection, nullptr) << "locomotive " << l->number << " travels a way that is gone";
+                ways_.erase(way);
+                continue;
+            }
+            ASSERT_NE(l->connection, nullptr) << "locomotive " << l->number << " lost the way it was given";
+            EXPECT_TRUE(wayOf(*l->connection) == *way->second) << "locomotive " << l->number << " travels another way";
+        }
     }
 
     void expectNamed(const std::string& message, const std::set<int>& gone) {
@@ -344,11 +387,16 @@ private:
     void openFiles() {
         ASSERT_EQ(loadLayoutFile(), 1);
         fileBlocks_ = gBlockCount;
+        fileConnections_ = gConnectionCount;
+        fileWays_.clear();
+        for (const ConnectionRec* c : gConnections)
+            if (const auto way = wayOf(*c)) fileWays_.insert(*way);
     }
 
-    // The locomotive file's run state reads against the blocks of the layout file last read or written.
+    // The locomotive file's run state reads against the blocks and connections of the layout file last
+    // read or written.
     bool locoFileFits(const std::vector<uint8_t>& bytes) const {
-        const LocoFileContent c = parseLocoFile(bytes, 0, fileBlocks_);
+        const LocoFileContent c = parseLocoFile(bytes, 0, fileBlocks_, fileConnections_);
         return c.status == LocoFileStatus::Ok && c.runState == RunStateStatus::Ok;
     }
 
@@ -427,8 +475,22 @@ private:
             LocoRec* l = gLocsOnTrack[0];
             takeLocoOffTrack(l);
             where_[l->number] = std::nullopt;
+            ways_.erase(l->number);
             if (placeLocoOnBlock(l, drawn) && putLocoOnTrack(l)) where_[l->number] = standsOn(*l);
             ASSERT_TRUE(where_[l->number]) << "locomotive " << l->number << " could not be put on the drawn block";
+        });
+    }
+
+    // In a session on the layout as it stands, the first train on the track is given the table's last
+    // connection (as a train that ran a route and stopped keeps it); its locomotives saved.
+    void giveConnection() {
+        checkInASession("", "a session before a train is given a connection", true, [&] {
+            if (gLocsOnTrackCount == 0 || gConnectionCount == 0) return;
+            const std::optional<WayKey> way = wayOf(*gConnections[gConnectionCount - 1]);
+            if (!way) return;
+            LocoRec* l = gLocsOnTrack[0];
+            l->connection = gConnections[gConnectionCount - 1];
+            ways_[l->number] = fileWays_.count(*way) ? way : std::nullopt;
         });
     }
 
@@ -471,10 +533,13 @@ private:
     const Layout& layout_;
     std::mt19937 random_;
     std::map<int, std::optional<BlockKey>> where_;
+    std::map<int, std::optional<WayKey>> ways_;  // the way each train was given (none: none expected)
+    std::set<WayKey> fileWays_;                    // the ways of the layout file last read or written
     int steps_ = 0;
     int drawn_ = 0;
     int copies_ = 0;
     int fileBlocks_ = 0;
+    int fileConnections_ = 0;
 };
 
 // The failures of the running test so far: a sequence stops at its first own failure, the next one
@@ -542,6 +607,20 @@ TEST(BlockIdentity, ReportedSequences) {
          {{S::DeleteBlock, 6}, {S::Save}, {S::Draw}, {S::TrainOntoDrawn}, {S::LeaveWithoutSaving}}},
         {"a train put on a block drawn since the save, saved under another name", kDemo,
          {{S::Draw}, {S::TrainOntoDrawn}, {S::SaveAs}, {S::Open}}},
+        {"a train given the last connection, a block deleted, connections generated, saved", kSample,
+         {{S::GiveConnection}, {S::DeleteBlock, 6}, {S::Generate}, {S::Save}}},
+        {"a train given the last connection, a block deleted, connections generated, saved", kDemo,
+         {{S::GiveConnection}, {S::DeleteBlock, 29}, {S::Generate}, {S::Save}}},
+        {"a train given the last connection, a block deleted, connections generated, a session, undone, saved", kSample,
+         {{S::GiveConnection}, {S::DeleteBlock, 6}, {S::Generate}, {S::Session}, {S::Undo}, {S::Generate}, {S::Save}}},
+        {"a train given the last connection, a block deleted, saved without generating", kSample,
+         {{S::GiveConnection}, {S::DeleteBlock, 2}, {S::Save}}},
+        {"a block deleted, connections generated, a train given the last connection, opened without saving", kSample,
+         {{S::DeleteBlock, 6}, {S::Generate}, {S::GiveConnection}, {S::OpenWithoutSaving}}},
+        {"a block deleted, connections generated, a train given the last connection, opened without saving", kDemo,
+         {{S::DeleteBlock, 29}, {S::Generate}, {S::GiveConnection}, {S::OpenWithoutSaving}}},
+        {"a train given the last connection, connections generated, saved under another name", kDemo,
+         {{S::GiveConnection}, {S::DeleteBlock, 29}, {S::Generate}, {S::SaveAs}, {S::Open}}},
         {"a block deleted and undone, renumbered, sorted, saved", kDemo,
          {{S::DeleteBlock, 19}, {S::DeleteBlock, 16}, {S::Undo}, {S::Undo}, {S::Renumber, 16, 99}, {S::Generate}, {S::Save}}},
     };
