@@ -306,7 +306,9 @@ CommandStationPass::Line CommandStationPass::readLine(SerialPort& port, bool wai
         }
         const int64_t t = now();
         // An answer under way does not stop for a read time-out: a reading that ends inside one is dead then.
-        const bool stalled = timedOut || t - lastByteAt_ >= readTimeoutUs_;
+        // The clock alone does not say so while the port holds bytes: the thread may have been held up
+        // while they came.
+        const bool stalled = timedOut || (t - lastByteAt_ >= readTimeoutUs_ && port.bytesWaiting() <= 0);
         // A long list under way is read to its end before the readings are weighed.
         const int needed = line_.stillNeeded();
         if (needed == 0 || stalled || line_.bytes().size() < 64) {

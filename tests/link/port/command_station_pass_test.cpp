@@ -8,6 +8,7 @@
 #include <mutex>
 #include <source_location>
 #include <thread>
+#include <utility>
 
 #include "link/buffers/link_buffers.h"
 #include "link/port/command_station_pass.h"
@@ -149,6 +150,59 @@ TEST(CommandStationPass, FeedbackIsPublishedWholeInP50AndP50X) {
     EXPECT_EQ(gFeedbackImage.byteAt(3), 0xAA);
     ASSERT_FALSE(rig.calls.feedback.empty());
     EXPECT_EQ(rig.calls.feedback.back(), std::make_pair(uint8_t{0x55}, uint8_t{0xAA}));
+}
+
+// The link thread is held up (the processor is busy elsewhere) right after it took the first part of an
+// answer, and the rest comes meanwhile: the clock then says the line stood still for longer than a read
+// time-out, but the port holds the rest, and the answer is read whole.
+TEST(CommandStationPass, AnAnswerWhoseRestCameWhileThePassWasHeldUpIsRead) {
+    class HeldUpPort : public ScriptedSerialPort {
+    public:
+        int64_t clock = 0;
+        int write(const uint8_t* b, int n) override {
+            const int w = ScriptedSerialPort::write(b, n);
+            if (n == 1 && b[0] == 0xCB) {
+                feed({0x02, 0x55});  // the first part of the feedback answer
+                answering_ = true;
+            }
+            return w;
+        }
+        int bytesWaiting() override {
+            const int n = ScriptedSerialPort::bytesWaiting();
+            if (n == 0 && answering_ && !rest_.empty()) heldUp_ = true;  // the first part is taken
+            return n;
+        }
+        int64_t now() {
+            if (heldUp_) {
+                heldUp_ = false;
+                clock += 300000;
+                feed(std::exchange(rest_, {}));
+            }
+            return clock;
+        }
+
+    private:
+        Bytes rest_{0xAA, 0x00};
+        bool answering_ = false, heldUp_ = false;
+    };
+    gCommandQueue.reset();
+    gEmergencyState = 0;
+    gFeedbackByteCount = 4;
+    HeldUpPort port;
+    port.setTimeouts({0, 0, 100, 0, 100});
+    Calls calls;
+    CommandStationHooks hooks = hooksFor(calls);
+    hooks.nowUs = [&port] { return port.now(); };
+    hooks.sleep = [&port](int ms) {
+        port.clock += int64_t{ms} * 1000;
+        return true;
+    };
+    CommandStationPass pass(true, false, hooks);
+    queue({0x81});
+    pass.run(port);
+    ASSERT_FALSE(calls.feedback.empty());
+    EXPECT_EQ(calls.feedback.front(), std::make_pair(uint8_t{0x55}, uint8_t{0xAA}));
+    gCommandQueue.reset();
 }
 
 TEST(CommandStationPass, SilenceStopsTheTrainsAtTheEleventhPoll) {
