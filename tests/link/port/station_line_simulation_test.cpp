@@ -416,7 +416,11 @@ private:
             nextPoll_ += pollPeriodUs;
         }
         while (nextCommand_ <= clock_) {
-            if (gEmergencyState == 0 && commandRate > 0) {
+            if (commandRate <= 0) {  // no commands: nothing to draw (a rate of 0 draws an endless gap)
+                nextCommand_ = clock_ + 1;
+                break;
+            }
+            if (gEmergencyState == 0) {
                 const uint8_t loco = static_cast<uint8_t>(1 + rng_() % kLocos), speed = static_cast<uint8_t>(rng_() % 100);
                 queue({0x58, 0x80, loco, 0x00, speed, 0x60});
             }
