@@ -36,7 +36,7 @@ bool roundInStep(FakeCommandStation& station, int round) {
     const size_t asked = accessoryQuestions(station);
     const uint8_t speed[6] = {0x58, 0x80, 0x05, 0x00, v, 0x60};
     if (!gCommandQueue.append(speed, 6, false) || !queueCommandByte(0x82)) return false;
-    if (!waitUntil([&] { return accessoryQuestions(station) > asked; })) return false;
+    if (!StationLink::pollUntil([&] { return accessoryQuestions(station) > asked; })) return false;
     return Bytes{gFeedbackImage.byteAt(0), gFeedbackImage.byteAt(1), gFeedbackImage.byteAt(2), gFeedbackImage.byteAt(3)} ==
            image;
 }
