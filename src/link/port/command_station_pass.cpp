@@ -167,9 +167,9 @@ void CommandStationPass::sendCommand(SerialPort& port, const P50Message& m, bool
 void CommandStationPass::sendQueued(SerialPort& port, const LinkCommand& c, bool await) {
     const uint8_t first = c.bytes[0];
     if (first == kCmdStop) {
-        // Counted before it could be taken: it went on the line ahead of the queue (which marked the
-        // power off then; the stop may have been released since), or goes now.
-        if (stopWaiting()) sendStopAhead(port);
+        // A stop that went ahead was taken from the queue then; one taken here did not go ahead (queued
+        // before this link began, or behind the go of an earlier stop) and goes now.
+        sendStopAhead(port);
         return;
     }
     if (p50x_ && first == kCmdSolenoidsOff) {
@@ -206,7 +206,7 @@ void CommandStationPass::sendStopAhead(SerialPort& port) {
         if (t == RingTake::Empty || c.bytes[0] == kCmdGo) return;  // the go waits for the next pass
         gCommandQueue.commit(c);
         stopsSeen_ = gCommandQueue.stopsAppended();
-        if (!isPollByte(c.bytes[0])) sendQueued(port, c, false);
+        if (c.bytes[0] != kCmdStop && !isPollByte(c.bytes[0])) sendQueued(port, c, false);  // the stop went
     }
 }
 

@@ -205,6 +205,33 @@ TEST(CommandStationPass, AnAnswerWhoseRestCameWhileThePassWasHeldUpIsRead) {
     gCommandQueue.reset();
 }
 
+// Stops that the pass meets in the queue's order, not ahead of it, still reach the line: one queued
+// before the link thread began (the start of a session with track control, the thread slow to start),
+// and one queued behind the go of an earlier stop.
+TEST(CommandStationPass, EveryStopInTheQueueReachesTheLine) {
+    for (bool p50x : {false, true}) {
+        SCOPED_TRACE(p50x ? "P50X" : "P50");
+        const uint8_t stop = p50x ? 0xA6 : 0x61, go = p50x ? 0xA7 : 0x60;
+        gCommandQueue.reset();
+        gEmergencyState = 0;
+        ScriptedSerialPort port;
+        Calls calls;
+        queue({0x61});
+        CommandStationPass pass(p50x, false, hooksFor(calls));
+        for (int i = 0; i < 4 && !gCommandQueue.empty(); ++i) pass.run(port);
+        EXPECT_EQ(port.written(), Bytes{stop}) << "the stop queued before the pass";
+        gEmergencyState = 0;
+        queue({0x60});  // OK, and at once the space bar again, while the pass is busy elsewhere
+        queue({0x61});
+        for (int i = 0; i < 4 && !gCommandQueue.empty(); ++i) pass.run(port);
+        // (It also goes ahead of the go, as every stop does.)
+        const Bytes w = port.written();
+        ASSERT_GE(w.size(), 3u);
+        EXPECT_EQ(Bytes(w.end() - 2, w.end()), (Bytes{go, stop})) << "the stop behind the go";
+        gCommandQueue.reset();
+    }
+}
+
 TEST(CommandStationPass, SilenceStopsTheTrainsAtTheEleventhPoll) {
     Rig rig(true);
     rig.station.setSilent(true);
