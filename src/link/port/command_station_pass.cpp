@@ -167,12 +167,9 @@ void CommandStationPass::sendCommand(SerialPort& port, const P50Message& m, bool
 void CommandStationPass::sendQueued(SerialPort& port, const LinkCommand& c, bool await) {
     const uint8_t first = c.bytes[0];
     if (first == kCmdStop) {
-        // Counted before it could be taken: it went on the line ahead of the queue (which marked the
-        // power off then; the stop may have been released since), or goes now. A stop queued before
-        // this pass began counting (the stop of a session's start, queued while the link thread was
-        // still starting) was never put on the line: it goes now if it is still in force.
-        const uint8_t state = gEmergencyState.load();
-        if (stopWaiting() || (state != 0 && !(state & 0x10))) sendStopAhead(port);
+        // A stop that went ahead was taken from the queue then; one taken here did not go ahead (queued
+        // before this link began, or behind the go of an earlier stop) and goes now.
+        sendStopAhead(port);
         return;
     }
     if (p50x_ && first == kCmdSolenoidsOff) {
@@ -209,7 +206,7 @@ void CommandStationPass::sendStopAhead(SerialPort& port) {
         if (t == RingTake::Empty || c.bytes[0] == kCmdGo) return;  // the go waits for the next pass
         gCommandQueue.commit(c);
         stopsSeen_ = gCommandQueue.stopsAppended();
-        if (!isPollByte(c.bytes[0])) sendQueued(port, c, false);
+        if (c.bytes[0] != kCmdStop && !isPollByte(c.bytes[0])) sendQueued(port, c, false);  // the stop went
     }
 }
 
@@ -309,7 +306,9 @@ CommandStationPass::Line CommandStationPass::readLine(SerialPort& port, bool wai
         }
         const int64_t t = now();
         // An answer under way does not stop for a read time-out: a reading that ends inside one is dead then.
-        const bool stalled = timedOut || t - lastByteAt_ >= readTimeoutUs_;
+        // The clock alone does not say so while the port holds bytes: the thread may have been held up
+        // while they came.
+        const bool stalled = timedOut || (t - lastByteAt_ >= readTimeoutUs_ && port.bytesWaiting() <= 0);
         // A long list under way is read to its end before the readings are weighed.
         const int needed = line_.stillNeeded();
         if (needed == 0 || stalled || line_.bytes().size() < 64) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <source_location>
 #include <thread>
+#include <utility>
 
 #include "link/buffers/link_buffers.h"
 #include "link/port/command_station_pass.h"
@@ -151,6 +152,86 @@ TEST(CommandStationPass, FeedbackIsPublishedWholeInP50AndP50X) {
     EXPECT_EQ(rig.calls.feedback.back(), std::make_pair(uint8_t{0x55}, uint8_t{0xAA}));
 }
 
+// The link thread is held up (the processor is busy elsewhere) right after it took the first part of an
+// answer, and the rest comes meanwhile: the clock then says the line stood still for longer than a read
+// time-out, but the port holds the rest, and the answer is read whole.
+TEST(CommandStationPass, AnAnswerWhoseRestCameWhileThePassWasHeldUpIsRead) {
+    class HeldUpPort : public ScriptedSerialPort {
+    public:
+        int64_t clock = 0;
+        int write(const uint8_t* b, int n) override {
+            const int w = ScriptedSerialPort::write(b, n);
+            if (n == 1 && b[0] == 0xCB) {
+                feed({0x02, 0x55});  // the first part of the feedback answer
+                answering_ = true;
+            }
+            return w;
+        }
+        int bytesWaiting() override {
+            const int n = ScriptedSerialPort::bytesWaiting();
+            if (n == 0 && answering_ && !rest_.empty()) heldUp_ = true;  // the first part is taken
+            return n;
+        }
+        int64_t now() {
+            if (heldUp_) {
+                heldUp_ = false;
+                clock += 300000;
+                feed(std::exchange(rest_, {}));
+            }
+            return clock;
+        }
+
+    private:
+        Bytes rest_{0xAA, 0x00};
+        bool answering_ = false, heldUp_ = false;
+    };
+    gCommandQueue.reset();
+    gEmergencyState = 0;
+    gFeedbackByteCount = 4;
+    HeldUpPort port;
+    port.setTimeouts({0, 0, 100, 0, 100});
+    Calls calls;
+    CommandStationHooks hooks = hooksFor(calls);
+    hooks.nowUs = [&port] { return port.now(); };
+    hooks.sleep = [&port](int ms) {
+        port.clock += int64_t{ms} * 1000;
+        return true;
+    };
+    CommandStationPass pass(true, false, hooks);
+    queue({0x81});
+    pass.run(port);
+    ASSERT_FALSE(calls.feedback.empty());
+    EXPECT_EQ(calls.feedback.front(), std::make_pair(uint8_t{0x55}, uint8_t{0xAA}));
+    gCommandQueue.reset();
+}
+
+// Stops that the pass meets in the queue's order, not ahead of it, still reach the line: one queued
+// before the link thread began (the start of a session with track control, the thread slow to start),
+// and one queued behind the go of an earlier stop.
+TEST(CommandStationPass, EveryStopInTheQueueReachesTheLine) {
+    for (bool p50x : {false, true}) {
+        SCOPED_TRACE(p50x ? "P50X" : "P50");
+        const uint8_t stop = p50x ? 0xA6 : 0x61, go = p50x ? 0xA7 : 0x60;
+        gCommandQueue.reset();
+        gEmergencyState = 0;
+        ScriptedSerialPort port;
+        Calls calls;
+        queue({0x61});
+        CommandStationPass pass(p50x, false, hooksFor(calls));
+        for (int i = 0; i < 4 && !gCommandQueue.empty(); ++i) pass.run(port);
+        EXPECT_EQ(port.written(), Bytes{stop}) << "the stop queued before the pass";
+        gEmergencyState = 0;
+        queue({0x60});  // OK, and at once the space bar again, while the pass is busy elsewhere
+        queue({0x61});
+        for (int i = 0; i < 4 && !gCommandQueue.empty(); ++i) pass.run(port);
+        // (It also goes ahead of the go, as every stop does.)
+        const Bytes w = port.written();
+        ASSERT_GE(w.size(), 3u);
+        EXPECT_EQ(Bytes(w.end() - 2, w.end()), (Bytes{go, stop})) << "the stop behind the go";
+        gCommandQueue.reset();
+    }
+}
+
 TEST(CommandStationPass, SilenceStopsTheTrainsAtTheEleventhPoll) {
     Rig rig(true);
     rig.station.setSilent(true);
@@ -290,30 +371,6 @@ TEST(CommandStationPass, ALostPortStopsTheTrains) {
     gEmergencyState = 0x11;  // already stopped: not again
     rig.send({0x60});
     EXPECT_EQ(rig.calls.stops.size(), 1u);
-}
-
-// A session with track control queues its stop as the link thread starts: the stop may be in the queue
-// before the thread's pass exists. It still reaches the line, and a stop released before it was taken
-// does not.
-TEST(CommandStationPass, AStopQueuedBeforeThePassBeganGoesOnTheLine) {
-    for (bool p50x : {false, true}) {
-        for (bool released : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (p50x ? "P50X" : "P50") << (released ? ", released" : ""));
-            gCommandQueue.reset();
-            gEmergencyState = 8;  // the state goes first, then the stop into the queue
-            queue({0x61});
-            if (released) gEmergencyState = 0;
-            ScriptedSerialPort port;
-            Calls calls;
-            CommandStationPass pass(p50x, false, hooksFor(calls));
-            pass.run(port);
-            const Bytes stop = p50x ? Bytes{0xA6} : Bytes{0x61};
-            EXPECT_EQ(port.written(), released ? Bytes{} : stop);
-            EXPECT_TRUE(gCommandQueue.empty());
-            gCommandQueue.reset();
-            gEmergencyState = 0;
-        }
-    }
 }
 
 TEST(CommandStationPass, CtsHeldLowStopsTheTrainsAfterAHundredChecks) {

@@ -20,10 +20,16 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-size_t accessoryQuestions(const FakeCommandStation& station) {
-    size_t n = 0;
-    for (const Bytes& m : station.messages()) n += m == Bytes{0x58, 0xCA};
-    return n;
+// True once the station received the message `first`, a poll after it and the accessory question
+// after that poll (the questions of an older poll whose answer came late may come earlier).
+bool questionsAfterPoll(const FakeCommandStation& station, const Bytes& first) {
+    int step = 0;
+    for (const Bytes& m : station.messages()) {
+        if (step == 0 && m == first) step = 1;
+        else if (step == 1 && m == Bytes{0x82}) step = 2;
+        else if (step == 2 && m == Bytes{0x58, 0xCA}) return true;
+    }
+    return false;
 }
 
 // A speed command and a poll with new feedback; true when the poll read its own image and the
@@ -33,10 +39,9 @@ bool roundInStep(FakeCommandStation& station, int round) {
     const Bytes image{v, static_cast<uint8_t>(0x80 | v), static_cast<uint8_t>(~v), static_cast<uint8_t>(0x40 | v)};
     station.setModule(1, image[0], image[1]);
     station.setModule(2, image[2], image[3]);
-    const size_t asked = accessoryQuestions(station);
-    const uint8_t speed[6] = {0x58, 0x80, 0x05, 0x00, v, 0x60};
-    if (!gCommandQueue.append(speed, 6, false) || !queueCommandByte(0x82)) return false;
-    if (!waitUntil([&] { return accessoryQuestions(station) > asked; })) return false;
+    const Bytes speed{0x58, 0x80, 0x05, 0x00, v, 0x60};
+    if (!gCommandQueue.append(speed.data(), 6, false) || !queueCommandByte(0x82)) return false;
+    if (!waitUntil([&] { return questionsAfterPoll(station, speed); })) return false;
     return Bytes{gFeedbackImage.byteAt(0), gFeedbackImage.byteAt(1), gFeedbackImage.byteAt(2), gFeedbackImage.byteAt(3)} ==
            image;
 }

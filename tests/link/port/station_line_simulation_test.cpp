@@ -416,7 +416,11 @@ private:
             nextPoll_ += pollPeriodUs;
         }
         while (nextCommand_ <= clock_) {
-            if (gEmergencyState == 0 && commandRate > 0) {
+            if (commandRate <= 0) {  // no commands: nothing to draw (a rate of 0 draws an endless gap)
+                nextCommand_ = clock_ + 1;
+                break;
+            }
+            if (gEmergencyState == 0) {
                 const uint8_t loco = static_cast<uint8_t>(1 + rng_() % kLocos), speed = static_cast<uint8_t>(rng_() % 100);
                 queue({0x58, 0x80, loco, 0x00, speed, 0x60});
             }
@@ -427,10 +431,12 @@ private:
             keyAt_ = clock_;
             gEmergencyState = 1;
             queue({0x61});
+            // (The program holds back those that find no room in the queue; here they are left out.)
+            queuedLocos_.clear();
             for (int l = 1; l <= kLocos; ++l) {
                 Bytes s = kSpeed0;
                 s[2] = static_cast<uint8_t>(l);
-                queue(s);
+                if (gCommandQueue.append(s.data(), static_cast<int>(s.size()), false)) queuedLocos_.insert(s[2]);
             }
             okAt_ = clock_ + okAfterUs;
             ++nextKey_;
@@ -500,6 +506,23 @@ private:
                 keyAt_.reset();
             }
         }
+        // No locomotive sets off when the power comes back: the speed-0 command of every locomotive went
+        // on the line between the stop and the go.
+        for (size_t i = messagesBefore; i < messages.size(); ++i) {
+            const Bytes& m = messages[i].bytes;
+            const Bytes x = !station.p50x() && m.size() > 1 && m[0] == 0x58 ? Bytes(m.begin() + 1, m.end()) : m;
+            if (m == Bytes{static_cast<uint8_t>(station.p50x() ? 0xA6 : 0x61)}) {
+                stopped_ = true;
+                stoppedLocos_.clear();
+            } else if (stopped_ && x.size() == 5 && x[0] == 0x80 && x[2] == 0 && x[3] == 0) {
+                stoppedLocos_.insert(x[1]);
+            } else if (stopped_ && m == Bytes{static_cast<uint8_t>(station.p50x() ? 0xA7 : 0x60)}) {
+                if (stoppedLocos_ != queuedLocos_)
+                    fail(std::to_string(stoppedLocos_.size()) + " of the " + std::to_string(queuedLocos_.size()) +
+                         " locomotives queued told speed 0 before the go");
+                stopped_ = false;
+            }
+        }
         // Polling resumes: no poll waits while the line has been quiet for two read time-outs.
         for (size_t i = messagesBefore; i < messages.size(); ++i)
             if (station.p50x() ? messages[i].bytes[0] == 0xCB : messages[i].bytes == Bytes{kPoll}) pollWaitingSince_.reset();
@@ -541,6 +564,9 @@ private:
     int64_t nextPoll_ = 0, nextCommand_ = 0, passStart_ = 0, quietFrom_ = 0;
     size_t nextKey_ = 0;
     std::optional<int64_t> keyAt_, okAt_, pollWaitingSince_;
+    bool stopped_ = false;             // a stop went on the line and its go not yet
+    std::set<uint8_t> stoppedLocos_;   // locomotives told speed 0 since
+    std::set<uint8_t> queuedLocos_;    // locomotives whose speed-0 command the key queued
     bool inTick_ = false;
     std::vector<std::string> trace_;
 };

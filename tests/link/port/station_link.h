@@ -1,9 +1,12 @@
 #pragma once
 // The whole link (its thread included) on COM1 against a fake command station on a pseudo-terminal,
 // in a session with track control; closed again, with the locomotive tables emptied, at the end.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <source_location>
 #include <utility>
 #include <vector>
 
@@ -95,6 +98,23 @@ public:
         record.push_back(0x80);
         station.setLocoEvents(record);
         queueCommandByte(static_cast<uint8_t>(kCmdPoll + gFeedbackByteCount / 2));
+    }
+    // Waits for a state that the questions after a poll bring, queuing a poll now and again meanwhile
+    // as the engine does: questions passed over while the line was out of step (an answer too late for
+    // its read, as on a busy machine) are asked with the next poll, not before.
+    static bool pollUntil(const std::function<bool()>& cond,
+                          const std::source_location& at = std::source_location::current()) {
+        auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        return waitUntil(
+            [&] {
+                if (cond()) return true;
+                if (std::chrono::steady_clock::now() >= next) {
+                    queueCommandByte(static_cast<uint8_t>(kCmdPoll + gFeedbackByteCount / 2));
+                    next = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+                }
+                return false;
+            },
+            testsupport::kStateWaitLimitMs, at);
     }
 
     testsupport::ScratchDir dir;  // com.log goes here

@@ -70,7 +70,7 @@ TEST(StationThrottle, ANewDirectionWithANewStepTurnsTheLocomotiveBeforeItSetsOff
             FakeCommandStation& station = link.station;
             LocoRec* three = addLoco(3, c.mode, c.direction);
             link.reportLoco(c.record);
-            EXPECT_TRUE(waitUntil([&] { return three->targetStep == c.expectedStep && three->direction == c.expectedDirection; }));
+            EXPECT_TRUE(link.pollUntil([&] { return three->targetStep == c.expectedStep && three->direction == c.expectedDirection; }));
             EXPECT_EQ(three->direction, c.expectedDirection);
             if (c.mode == kModeShunting) {
                 // The step is set at once: the station hears the new direction at speed 0, then the speed.
