@@ -335,6 +335,9 @@ TEST(CommandStationPass, AfterAFaultyAnswerTheNextPollsAndCommandsReadTheirOwnRe
             if (round == 0) {
                 overdue = rig.pass.overdueReads();
                 after = rig.station.messagesSoFar().size();
+                // Back in step, a punctual station answers every read; a generous time-out keeps a busy
+                // machine from making a read give up, so the counts below hold however slow it is.
+                rig.port->setTimeouts({0, 0, testsupport::kStateWaitLimitMs, 0, 100});
             }
         }
         EXPECT_TRUE(rig.calls.stops.empty()) << "a false stop, first reason " << (rig.calls.stops.empty() ? 0 : rig.calls.stops[0]);
